@@ -166,6 +166,8 @@ public:
   // Whether the caller runs on the user-interface thread (see Threads above).
   // Any thread; never allocates or locks, so the audio thread may ask.
   bool OnUserInterfaceThread() const;
+  // The editor's thread is the user-interface thread. Any thread, as above.
+  bool OnEditorThread() const override { return OnUserInterfaceThread(); }
 
 protected:
   // Creates the 20 ms editor timer bound to OnEditorTimer, replacing (and

@@ -7,6 +7,7 @@
 
 #include "core/IParam.h"
 #include "core/ISectionLock.h"
+#include "graphics/ICanvas.h"
 
 namespace plugkit {
 
@@ -131,6 +132,10 @@ bool IApiBase::QueueParamForEditor(int32_t index, double value) {
 void IApiBase::OnEditorTimer(Timer& /*timer*/) {
   // A tick of the timer that the user-interface thread has just left behind.
   if (!OnUserInterfaceThread()) return;
+  // The tick is a way in of its own: what it hands the editor, and the host
+  // calls of OnEditorTick, may see the host close the editor or delete the
+  // plug-in (which then goes when the tick returns).
+  canvas::ICanvas::ICallScope call(*this);
   if (HasEditor()) {
     // Each queue gives up what was waiting when the tick began: a producer
     // that keeps pushing cannot hold the user-interface thread here.

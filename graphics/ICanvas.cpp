@@ -160,14 +160,22 @@ void ICanvas::RunDeferredActions() {
 // ---- Lifetime ----
 
 ICanvas::ICallScope::ICallScope(ICanvas* canvas) : mCanvas(canvas), mDelegate(canvas ? canvas->mDelegate : nullptr) {
-  if (mDelegate) mDelegate->HoldForEditorCall();
+  if (mDelegate) mDelegate->HoldForCall();
+  if (mCanvas) ++mCanvas->mCallDepth;
+}
+
+ICanvas::ICallScope::ICallScope(ICanvasEditorDelegate& delegate) : mDelegate(&delegate) {
+  delegate.HoldForCall();
+  // Elsewhere than on its thread the canvas is not touched at all (the
+  // delegate's operations leave such calls' work to that thread).
+  if (delegate.OnEditorThread()) mCanvas = delegate.EditorGraphics();
   if (mCanvas) ++mCanvas->mCallDepth;
 }
 
 ICanvas::ICallScope::~ICallScope() {
   if (mCanvas && --mCanvas->mCallDepth == 0 && mCanvas->mDisposed) delete mCanvas;
   // Last: the plug-in the host deleted meanwhile goes after its canvas.
-  if (mDelegate) mDelegate->ReleaseEditorHold();
+  if (mDelegate) mDelegate->ReleaseCallHold();
 }
 
 void ICanvas::Dispose(ICanvas* canvas) {

@@ -18,8 +18,8 @@ namespace {
 class HoldingDelegate : public RecordingDelegate {
 public:
   using RecordingDelegate::RecordingDelegate;
-  void HoldForEditorCall() override { ++holds; }
-  void ReleaseEditorHold() override {
+  void HoldForCall() override { ++holds; }
+  void ReleaseCallHold() override {
     --holds;
     controlsAtRelease.push_back(ProbeControl::alive);
   }
