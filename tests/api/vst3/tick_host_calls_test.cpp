@@ -3,10 +3,10 @@
 // and release the plug-in inside either of them, or wait there for work of
 // its own that builds and releases another instance; and they reach the
 // host on its user-interface thread, the thread of its controller calls,
-// whichever thread built the plug-in. CI runs the first two with Wine's heap
-// filling too (vst3_tests_heap), so that a read of the freed plug-in faults;
-// the system's timer dispatch would swallow such a fault, so a handler of
-// the test's own counts it.
+// whichever thread built the plug-in. CI runs them with Wine's heap filling
+// too (vst3_tests_heap), so that a read of the freed plug-in faults; the
+// system's timer dispatch would swallow such a fault, so a handler of the
+// test's own counts it.
 
 #include <gtest/gtest.h>
 #include <windows.h>
