@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "core/ModuleResources.h"
 #include "graphics/platform/GlPixelFormat.h"
 #include "graphics/platform/ICanvasWin.h"
 #include "tests/graphics/platform/editor_harness.h"
@@ -74,6 +76,23 @@ public:
 
   bool Ready() const { return mReady; }
   bool Current() const { return wglGetCurrentContext() == mContext && wglGetCurrentDC() == mDc; }
+  void MakeCurrent() const { wglMakeCurrent(mDc, mContext); }
+  // Objects in the host's context that the host did not make: textures
+  // besides its own, framebuffers, renderbuffers, buffers, shaders and
+  // programs among the first names (the host's context current).
+  int ForeignObjects() const {
+    using IsFn = GLboolean(APIENTRY*)(GLuint);
+    const auto entry = [](const char* name) { return reinterpret_cast<IsFn>(reinterpret_cast<void*>(wglGetProcAddress(name))); };
+    const IsFn tests[] = {entry("glIsFramebuffer"), entry("glIsRenderbuffer"), entry("glIsBuffer"),
+                          entry("glIsShader"), entry("glIsProgram")};
+    int foreign = 0;
+    for (GLuint name = 1; name <= 64; ++name) {
+      const bool own = std::find(mTextures, mTextures + kHostTextures, name) != mTextures + kHostTextures;
+      foreign += !own && glIsTexture(name);
+      for (IsFn is : tests) foreign += is && is(name);
+    }
+    return foreign;
+  }
   // How many of the textures still exist with the content they were given
   // (read through whatever context is current: the host's, it is hoped).
   int Intact() const {
@@ -109,9 +128,9 @@ private:
 
 // The host's frame for the editor: a child of the tests' host window that the
 // host destroys when it likes.
-HWND MakeFrame() {
-  return CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, SharedParent().Handle(), nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+HWND MakeFrame(int width = 300, int height = 200) {
+  return CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, width, height, SharedParent().Handle(),
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 intptr_t Dispatch(Tessivo& plugin, int32_t opcode, void* ptr = nullptr) {
@@ -122,13 +141,24 @@ ICanvasWin* EditorOf(Tessivo& plugin) { return dynamic_cast<ICanvasWin*>(plugin.
 
 // Opens the editor in a new frame and pumps until it painted (knob layers,
 // font atlas, logo and main framebuffer all made); null on failure.
-HWND OpenAndPaint(Tessivo& plugin) {
-  HWND frame = MakeFrame();
+HWND OpenAndPaint(Tessivo& plugin, HWND frame = MakeFrame()) {
   if (!frame || Dispatch(plugin, effEditOpen, frame) != 1) return nullptr;
   if (!plugkit::test::PumpUntil("the editor's first frame",
                                 [&] { return EditorOf(plugin) && EditorOf(plugin)->PaintedFrames() > 0; }))
     return nullptr;
   return frame;
+}
+
+// A host that answers the editor's size request by making its own OpenGL
+// context current first, as a host drawing its own interface may do inside
+// any call.
+HostGl* gAnsweringHost = nullptr;
+int gSizeRequests = 0;
+intptr_t VST2_CALL ContextSwitchingHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  if (opcode != audioMasterSizeWindow) return 0;
+  ++gSizeRequests;
+  if (gAnsweringHost) gAnsweringHost->MakeCurrent();
+  return 1;
 }
 
 // Bytes the C runtime's heap holds for the program (every malloc and new).
@@ -185,6 +215,45 @@ TEST(EditorHostWindow, AHostContextSurvivesAnEditorWhoseWindowTheHostDestroyed) 
   }
   EXPECT_EQ(CursorCount(), cursor);
   EXPECT_TRUE(plugkit::test::CountsFallBackTo(before));
+}
+
+// The host's context made current inside the opening's size request (the
+// editor opens on a display of twice the density, so it asks for twice its
+// size): the editor still makes its main framebuffer in its own context and
+// paints its whole picture there, and the host's context is left holding
+// nothing of the editor's, open or closed.
+TEST(EditorHostWindow, AHostContextMadeCurrentInTheOpeningSizeRequestGetsNoneOfTheEditorsObjects) {
+  HostGl host;
+  ASSERT_TRUE(host.Ready());
+  ASSERT_EQ(host.ForeignObjects(), 0);
+  gAnsweringHost = &host;
+  gSizeRequests = 0;
+  auto plugin = std::make_unique<Tessivo>(&ContextSwitchingHost);
+  Tessivo& product = *plugin;
+  plugin->SetGraphicsFactory([&product]() -> ICanvas* {
+    auto* editor = new plugkit::canvas::test::TestEditor(&product, 1.0f);
+    editor->displayScale = 2;
+    editor->StoreModuleInstance(plugkit::StoredModuleHandle());
+    return editor;
+  });
+  HWND frame = OpenAndPaint(*plugin, MakeFrame(500, 320));
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(gSizeRequests, 1) << "the opening asked the host for 500 x 320";
+  ICanvasWin* editor = EditorOf(*plugin);
+  const std::vector<plugkit::canvas::test::Rgba8> picture = plugkit::canvas::test::ReadMainFramebuffer(*editor);
+  EXPECT_EQ(picture.size(), 500u * 320u);
+  const auto painted =
+      std::count_if(picture.begin(), picture.end(), [](const plugkit::canvas::test::Rgba8& p) { return p.A == 255; });
+  EXPECT_EQ(painted, 500 * 320) << "every pixel of the editor's picture";
+  EXPECT_TRUE(host.Current()) << "the host's context is current again";
+  EXPECT_EQ(host.ForeignObjects(), 0) << "with the editor open";
+  Dispatch(*plugin, effEditClose);
+  plugin.reset();
+  DestroyWindow(frame);
+  gAnsweringHost = nullptr;
+  host.MakeCurrent();
+  EXPECT_EQ(host.ForeignObjects(), 0) << "with the editor gone";
+  EXPECT_EQ(host.Intact(), kHostTextures);
 }
 
 // What the editor had in memory goes too, though not one OpenGL call could
