@@ -1,12 +1,13 @@
-// A VST 2.4 host that destroys the editor's parent window itself before it
-// closes the editor, or deletes the plug-in with the window already gone,
-// while it draws its own interface with OpenGL on the same thread: its
+// A VST 2.4 host that draws its own interface with OpenGL on the editor's
+// thread. It destroys the editor's parent window itself before it closes
+// the editor, or deletes the plug-in with the window already gone: its
 // context stays current and its textures survive, and the editor lets go of
-// everything it had.
+// everything it had. Or it makes its own context current while it answers
+// the opening's size request: the editor paints all of its picture, and
+// puts nothing in the host's context.
 #if defined(TESSIVO_EDITOR_WINDOW)
 
 #include <windows.h>
-#include <GL/gl.h>
 #include <malloc.h>
 
 #include <gtest/gtest.h>
@@ -16,9 +17,9 @@
 #include <vector>
 
 #include "core/ModuleResources.h"
-#include "graphics/platform/GlPixelFormat.h"
 #include "graphics/platform/ICanvasWin.h"
 #include "tests/graphics/platform/editor_harness.h"
+#include "tests/graphics/platform/host_gl.h"
 #include "tests/plugin/editor/editor_fixture.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/process_objects.h"
@@ -32,99 +33,8 @@ using plugkit::canvas::test::EditorWindowCount;
 using plugkit::canvas::test::SharedParent;
 using plugkit::canvas::test::ThreadCount;
 
-constexpr int kHostTextures = 4;
-
-// A window of the host's with its own OpenGL context, current on this
-// thread, holding four small textures of known content.
-class HostGl {
-public:
-  HostGl() {
-    static const ATOM cls = [] {
-      WNDCLASSA wc = {};
-      wc.style = CS_OWNDC;
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "TessivoTestHostGl";
-      return RegisterClassA(&wc);
-    }();
-    mWindow = CreateWindowExA(0, MAKEINTATOM(cls), "", WS_CHILD | WS_VISIBLE, 600, 0, 64, 64,
-                              SharedParent().Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
-    mDc = mWindow ? GetDC(mWindow) : nullptr;
-    if (!mDc) return;
-    if (!plugkit::gl::ApplyEditorPixelFormat(mDc)) return;
-    mContext = wglCreateContext(mDc);
-    if (!mContext || !wglMakeCurrent(mDc, mContext)) return;
-    glGenTextures(kHostTextures, mTextures);
-    for (int i = 0; i < kHostTextures; ++i) {
-      const std::vector<unsigned char> texels = Texels(i);
-      glBindTexture(GL_TEXTURE_2D, mTextures[i]);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    mReady = glGetError() == GL_NO_ERROR;
-  }
-  ~HostGl() {
-    if (mContext) {
-      wglMakeCurrent(mDc, mContext);
-      glDeleteTextures(kHostTextures, mTextures);
-      wglMakeCurrent(nullptr, nullptr);
-      wglDeleteContext(mContext);
-    }
-    if (mDc) ReleaseDC(mWindow, mDc);
-    if (mWindow) DestroyWindow(mWindow);
-  }
-
-  bool Ready() const { return mReady; }
-  bool Current() const { return wglGetCurrentContext() == mContext && wglGetCurrentDC() == mDc; }
-  void MakeCurrent() const { wglMakeCurrent(mDc, mContext); }
-  // Objects in the host's context that the host did not make: textures
-  // besides its own, framebuffers, renderbuffers, buffers, shaders and
-  // programs among the first names (the host's context current).
-  int ForeignObjects() const {
-    using IsFn = GLboolean(APIENTRY*)(GLuint);
-    const auto entry = [](const char* name) { return reinterpret_cast<IsFn>(reinterpret_cast<void*>(wglGetProcAddress(name))); };
-    const IsFn tests[] = {entry("glIsFramebuffer"), entry("glIsRenderbuffer"), entry("glIsBuffer"),
-                          entry("glIsShader"), entry("glIsProgram")};
-    int foreign = 0;
-    for (GLuint name = 1; name <= 64; ++name) {
-      const bool own = std::find(mTextures, mTextures + kHostTextures, name) != mTextures + kHostTextures;
-      foreign += !own && glIsTexture(name);
-      for (IsFn is : tests) foreign += is && is(name);
-    }
-    return foreign;
-  }
-  // How many of the textures still exist with the content they were given
-  // (read through whatever context is current: the host's, it is hoped).
-  int Intact() const {
-    int intact = 0;
-    for (int i = 0; i < kHostTextures; ++i) {
-      if (!glIsTexture(mTextures[i])) continue;
-      std::vector<unsigned char> read(16, 0);
-      glBindTexture(GL_TEXTURE_2D, mTextures[i]);
-      glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
-      intact += read == Texels(i);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return intact;
-  }
-
-private:
-  static std::vector<unsigned char> Texels(int i) {
-    std::vector<unsigned char> t(16, 255);
-    for (int p = 0; p < 4; ++p) {
-      t[4 * p] = static_cast<unsigned char>(40 * i + p);
-      t[4 * p + 1] = 200;
-      t[4 * p + 2] = 100;
-    }
-    return t;
-  }
-
-  HWND mWindow = nullptr;
-  HDC mDc = nullptr;
-  HGLRC mContext = nullptr;
-  GLuint mTextures[kHostTextures] = {};
-  bool mReady = false;
-};
+using plugkit::canvas::test::HostGl;
+constexpr int kHostTextures = HostGl::kTextures;
 
 // The host's frame for the editor: a child of the tests' host window that the
 // host destroys when it likes.
