@@ -26,8 +26,7 @@
 #include "graphics/resources/ISharedCache.h"
 #include "graphics/resources/ITrueTypeInfo.h"
 #include "graphics/resources/TrueTypeBounds.h"
-#include "tests/graphics/drawing/jpeg_bytes.h"
-#include "tests/graphics/drawing/png_bytes.h"
+#include "tests/graphics/drawing/huge_pictures.h"
 
 namespace {
 
@@ -133,18 +132,8 @@ int main(int argc, char** argv) {
   std::printf("Roboto checked for the rasteriser: %.1f microseconds\n",
               FontCheckMicroseconds(roboto, size, quick ? 2 : 200));
 
-  using plugkit::canvas::test::DeclaringSize;
-  using plugkit::canvas::test::EncodeFlatJpeg;
   std::printf("16384 x 16384 picture in a few hundred bytes refused (microseconds)\n");
-  const struct {
-    const char* what;
-    std::vector<uint8_t> file;
-  } huge[] = {
-      {"baseline JPEG", DeclaringSize(EncodeFlatJpeg(16, 16, 200), 16384, 16384)},
-      {"progressive JPEG", DeclaringSize(EncodeFlatJpeg(16, 16, 200, true), 16384, 16384)},
-      {"PNG", DeclaringSize(plugkit::canvas::test::EncodePng(4, 4, std::vector<uint8_t>(64, 0x80)), 16384, 16384)},
-  };
-  for (const auto& h : huge)
-    std::printf("  %-40s %10.1f (%zu bytes)\n", h.what, RefusalMicroseconds(h.file, quick ? 2 : 2000), h.file.size());
+  for (const auto& h : plugkit::canvas::test::HugeDeclaredPictures())
+    std::printf("  %-40s %10.1f (%zu bytes)\n", h.Name, RefusalMicroseconds(h.Bytes, quick ? 2 : 2000), h.Bytes.size());
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "graphics/resources/APIBitmap.h"
 #include "tests/graphics/drawing/gl_surface.h"
 #include "tests/graphics/drawing/guarded_bytes.h"
+#include "tests/graphics/drawing/huge_pictures.h"
 #include "tests/graphics/drawing/jpeg_bytes.h"
 #include "tests/graphics/drawing/png_bytes.h"
 
@@ -204,18 +205,16 @@ TEST_F(DecodedImages, HeaderRefusesBeforeAnyDecoding) {
   PixelCanvas canvas(20, 20);
   ASSERT_TRUE(canvas.Open());
   const std::vector<uint8_t> png = GreyPng(4, 4);
-  const struct {
-    const char* name;
+  struct HeaderCase {
+    std::string name;
     std::vector<uint8_t> bytes;
     bool accepted;
-  } cases[] = {
+  };
+  std::vector<HeaderCase> cases = {
       {"PNG 4096 x 4096", DeclaringSize(png, 4096, 4096), true},
       {"PNG 4096 x 4097", DeclaringSize(png, 4096, 4097), false},
-      {"PNG 16384 x 16384", DeclaringSize(png, 16384, 16384), false},
       {"JPEG 4096 x 4096", EncodeFlatJpeg(4096, 4096, 200).Bytes, true},
       {"JPEG 4096 x 4097", EncodeFlatJpeg(4096, 4097, 200).Bytes, false},
-      {"JPEG 16384 x 16384 in a few hundred bytes", JpegOfSize(16384, 16384), false},
-      {"progressive JPEG 16384 x 16384 in a few hundred bytes", JpegOfSize(16384, 16384, true), false},
       {"JPEG 2048 x 2048", EncodeFlatJpeg(2048, 2048, 200).Bytes, true},
       {"progressive JPEG 2048 x 2048", EncodeFlatJpeg(2048, 2048, 200, true).Bytes, true},
       {"JPEG 2048 x 2048 whose coded data ends after four blocks", JpegOfSize(2048, 2048), false},
@@ -224,7 +223,8 @@ TEST_F(DecodedImages, HeaderRefusesBeforeAnyDecoding) {
       {"JPEG whose second Huffman table in its segment has 1277 codes",
        JpegWithSecondHuffmanCounts({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255}), false},
   };
-  for (const auto& c : cases) {
+  for (const HugeDeclaredPicture& p : HugeDeclaredPictures()) cases.push_back({p.Name, p.Bytes, false});
+  for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IDecodedImage::AcceptsHeader(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), 16384),
               c.accepted);

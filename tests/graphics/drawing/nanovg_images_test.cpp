@@ -16,7 +16,7 @@
 #include "graphics/drawing/NanoVGApi.h"
 #include "graphics/resources/APIBitmap.h"
 #include "tests/graphics/drawing/gl_surface.h"
-#include "tests/graphics/drawing/jpeg_bytes.h"
+#include "tests/graphics/drawing/huge_pictures.h"
 #include "tests/graphics/drawing/png_bytes.h"
 #include "tests/support/written_file.h"
 
@@ -342,18 +342,10 @@ TEST_F(NanoVGImages, ImageBeyondTheLargestTextureIsNotLoaded) {
 // refusal is kept: fetching them again, at that scale or through another
 // that finds the same file, reads and decodes nothing.
 TEST_F(NanoVGImages, HugeDeclaredPictureIsRefusedFromItsHeaderOnce) {
-  const struct {
-    const char* name;
-    std::vector<uint8_t> bytes;
-  } cases[] = {
-      {"drawing_test_huge.jpg", DeclaringSize(EncodeFlatJpeg(16, 16, 200), 16384, 16384)},
-      {"drawing_test_huge_progressive.jpg", DeclaringSize(EncodeFlatJpeg(16, 16, 200, true), 16384, 16384)},
-      {"drawing_test_huge.png", DeclaringSize(QuadrantPng(), 16384, 16384)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_FALSE(IDecodedImage::AcceptsHeader(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), 16384));
-    WrittenFile art(c.name, c.bytes);
+  for (const HugeDeclaredPicture& c : HugeDeclaredPictures()) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(IDecodedImage::AcceptsHeader(c.Bytes.data(), static_cast<int32_t>(c.Bytes.size()), 16384));
+    WrittenFile art(std::string("drawing_test_") + c.Name, c.Bytes);
     ASSERT_TRUE(art.Written());
     CountingCanvas canvas(10, 10);
     ASSERT_TRUE(canvas.Open());
