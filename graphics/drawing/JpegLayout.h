@@ -32,9 +32,9 @@ struct IJpegLayout {
   int64_t CodedBytes = 0;
 
   // Whether the coded data could hold every unit the frame declares: every
-  // unit takes at least one bit in the first scan of any file. A file whose
-  // data ends long before would have the decoder make up the rest, all of
-  // it, at the frame's full size.
+  // unit takes at least one bit in the first scan of a well-formed file. One
+  // whose data ends long before would have the decoder make up the rest,
+  // all of it, at the frame's full size.
   bool CodedDataCoversUnits() const { return CodedBytes * 8 >= Units; }
 };
 
