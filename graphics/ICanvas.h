@@ -368,8 +368,11 @@ public:
 
   // Resources. Images come from the module's resources or files by name
   // (LocateScaledResource), are decoded by the back-end and kept in
-  // ImageCache(); a failure answers the empty (not loaded) handle and
-  // caches nothing. scale 0 (or below) means ScreenScale.
+  // ImageCache(); a failure answers the empty (not loaded) handle. A
+  // variant that does not decode is remembered as refused for as long as
+  // the cache keeps its images (the drawing context's life): fetching it
+  // again answers the empty handle without reading or decoding anything.
+  // scale 0 (or below) means ScreenScale.
   //
   // FetchImage: the bitmap cached for (name, scale); else the best scaled
   // variant found (the cached bitmap for that variant's scale, or one

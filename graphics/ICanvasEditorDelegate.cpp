@@ -71,6 +71,11 @@ void ICanvasEditorDelegate::DetachEditor() {
 void ICanvasEditorDelegate::HoldForEditorCall() {}
 void ICanvasEditorDelegate::ReleaseEditorHold() {}
 
+bool ICanvasEditorDelegate::TryHoldForEditorCall() {
+  HoldForEditorCall();
+  return true;
+}
+
 bool ICanvasEditorDelegate::OpenHostContextMenu(IControl& /*control*/, IPopupMenu& /*menu*/, float /*x*/,
                                                 float /*y*/) {
   return false;

@@ -109,6 +109,12 @@ public:
   // that nothing but its owner deletes).
   virtual void HoldForEditorCall();
   virtual void ReleaseEditorHold();
+  // The same hold for work the plug-in starts itself (the editor tick),
+  // which, unlike a host's call, may meet the plug-in's deletion on another
+  // thread: once that has begun, nothing is held and the answer is false.
+  // Otherwise true, and ReleaseEditorHold lets go. Base: HoldForEditorCall,
+  // true.
+  virtual bool TryHoldForEditorCall();
 
   // Runs the graphics factory and returns its result (owned by the caller),
   // or null when no factory is installed.

@@ -24,11 +24,11 @@
 // Threads:
 // - Construction, effClose and every dispatcher opcode except
 //   effProcessEvents and those below: the host's user-interface thread. That
-//   is the thread of effEditOpen; until the host opens the editor, the
+//   is the thread of effOpen and effEditOpen; until the host sends one, the
 //   constructing thread stands in and owns the 20 ms editor timer, which
-//   moves with the first effEditOpen on another thread (see IApiBase). A
-//   host may construct on a loader thread, then open the editor, change
-//   programs and automate from its user-interface thread.
+//   moves with the first of them on another thread (see IApiBase). A host
+//   may construct on a loader thread, then open the plug-in and its editor,
+//   change programs and automate from its user-interface thread.
 // - effSetProgram, effGetProgram, effSetProgramName, effGetProgramName,
 //   effGetProgramNameIndexed, effGetChunk and effSetChunk: any thread,
 //   several at once (hosts change programs from a worker or the audio thread

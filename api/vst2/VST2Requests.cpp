@@ -55,14 +55,13 @@ void IVST2Binding::Close() {
   // The editor's window and controls call into this object; they go first,
   // still telling the host the end of a gesture in progress.
   if (mEditorOpen || EditorGraphics() != nullptr) CloseEditor();
-  mClosed.store(true, std::memory_order_relaxed);
-  if (mEditorHolds == 0) {
-    DeleteClosed();
-    return;
-  }
-  // Code of the editor's is still running (this close came from inside it)
-  // and returns into this object; the last hold deletes it.
+  // No tick from now on; one that runs (holding the object) on the
+  // user-interface thread while the host closes on another is waited for.
   StopEditorTimer();
+  mClosed.store(true, std::memory_order_relaxed);
+  // Otherwise code of the editor's is still running (this close came from
+  // inside it) and returns into this object; the last hold deletes it.
+  if (mEditorHolds == 0) DeleteClosed();
 }
 
 void IVST2Binding::HoldForEditorCall() { ++mEditorHolds; }
