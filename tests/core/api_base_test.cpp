@@ -603,7 +603,10 @@ TEST(ApiBase, SetHostIdentifiesThenAdaptsThenAnnouncesOnce) {
 TEST(ApiBase, DescribeBuildNamesVersionApiAndArchitecture) {
   RecordingPlugin p;
   const std::string text = p.DescribeBuild();
-  const std::string prefix = "Tessivo version v1.2.3 VST2 (x64), built on ";
+  // The architecture as the build configuration names it, not as the code
+  // under test works it out.
+  const std::string arch = "(" PLUGKIT_TEST_ARCHITECTURE ")";
+  const std::string prefix = "Tessivo version v1.2.3 VST2 " + arch + ", built on ";
   ASSERT_EQ(prefix, text.substr(0, prefix.size()));
   // The date as the compiler writes it, then " at HH:MM ".
   const std::string tail = text.substr(prefix.size());
@@ -614,7 +617,7 @@ TEST(ApiBase, DescribeBuildNamesVersionApiAndArchitecture) {
   EXPECT_EQ(text, p.BuildDescription());
 
   p.SetApiKind(EApiKind::VST3);
-  EXPECT_NE(nullptr, std::strstr(p.DescribeBuild(), " VST3 (x64)"));
+  EXPECT_NE(nullptr, std::strstr(p.DescribeBuild(), (" VST3 " + arch).c_str()));
 
   IPluginDescriptor unnamed = MakeDescriptor();
   unnamed.pluginName = nullptr;
