@@ -160,12 +160,17 @@ void ICanvas::RunDeferredActions() {
 // ---- Lifetime ----
 
 ICanvas::ICallScope::ICallScope(ICanvas* canvas) : mCanvas(canvas), mDelegate(canvas ? canvas->mDelegate : nullptr) {
-  if (mDelegate) mDelegate->HoldForCall();
+  if (mDelegate) mDelegate->HoldForEditorCall();
   if (mCanvas) ++mCanvas->mCallDepth;
 }
 
-ICanvas::ICallScope::ICallScope(ICanvasEditorDelegate& delegate) : mDelegate(&delegate) {
-  delegate.HoldForCall();
+ICanvas::ICallScope::ICallScope(ICanvasEditorDelegate& delegate, EHold hold) {
+  if (hold == kIfAlive) {
+    if (!delegate.TryHoldForEditorCall()) return;
+  } else {
+    delegate.HoldForEditorCall();
+  }
+  mDelegate = &delegate;
   // Elsewhere than on its thread the canvas is not touched at all (the
   // delegate's operations leave such calls' work to that thread).
   if (delegate.OnEditorThread()) mCanvas = delegate.EditorGraphics();
@@ -175,7 +180,7 @@ ICanvas::ICallScope::ICallScope(ICanvasEditorDelegate& delegate) : mDelegate(&de
 ICanvas::ICallScope::~ICallScope() {
   if (mCanvas && --mCanvas->mCallDepth == 0 && mCanvas->mDisposed) delete mCanvas;
   // Last: the plug-in the host deleted meanwhile goes after its canvas.
-  if (mDelegate) mDelegate->ReleaseCallHold();
+  if (mDelegate) mDelegate->ReleaseEditorHold();
 }
 
 void ICanvas::Dispose(ICanvas* canvas) {

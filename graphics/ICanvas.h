@@ -368,8 +368,11 @@ public:
 
   // Resources. Images come from the module's resources or files by name
   // (LocateScaledResource), are decoded by the back-end and kept in
-  // ImageCache(); a failure answers the empty (not loaded) handle and
-  // caches nothing. scale 0 (or below) means ScreenScale.
+  // ImageCache(); a failure answers the empty (not loaded) handle. A
+  // variant that does not decode is remembered as refused for as long as
+  // the cache keeps its images (the drawing context's life): fetching it
+  // again answers the empty handle without reading or decoding anything.
+  // scale 0 (or below) means ScreenScale.
   //
   // FetchImage: the bitmap cached for (name, scale); else the best scaled
   // variant found (the cached bitmap for that variant's scale, or one
@@ -687,7 +690,7 @@ public:
   //   text and deferred requests forgotten), but deletes the canvas with
   //   its controls only when the outermost scope ends. Whatever made the
   //   host call returns into live objects and needs no check of its own.
-  // - A scope holds the plug-in (the delegate's HoldForCall) as well: a
+  // - A scope holds the plug-in (the delegate's HoldForEditorCall) as well: a
   //   plug-in the host deletes meanwhile goes when the outermost scope
   //   ends, after its canvas.
   // - A closed canvas answers nothing: a menu or dialog whose loop saw the
@@ -700,7 +703,7 @@ public:
   // window (the editor's thread): the window procedures run there, and a
   // scope taken from the delegate holds the canvas only there
   // (ICanvasEditorDelegate::OnEditorThread). The plug-in hold may be taken
-  // on any thread; the delegate's HoldForCall says how it counts.
+  // on any thread; the delegate's HoldForEditorCall says how it counts.
   // ---------------------------------------------------------------------
 
   class ICallScope {
@@ -708,16 +711,26 @@ public:
     // The editor's own ways in (its window procedures): holds canvas and
     // its delegate. canvas may be null: the scope then holds nothing.
     explicit ICallScope(ICanvas* canvas);
+    // How a scope from the delegate takes the plug-in hold.
+    enum EHold {
+      kHeld,     // a host's call: the host holds the plug-in while it calls
+      kIfAlive,  // work the plug-in starts itself (the editor tick): nothing
+                 // is held once the plug-in's deletion has begun on another
+                 // thread (TryHoldForEditorCall), and Holds() says so
+    };
     // A way into the plug-in from outside (a binding's door, the editor
     // tick), on any thread: holds delegate and, on the editor's thread, the
     // canvas it has open, if any. An editor opened during the call is held
     // by the call that opens it (ICanvasEditorDelegate::AttachEditor).
-    explicit ICallScope(ICanvasEditorDelegate& delegate);
+    explicit ICallScope(ICanvasEditorDelegate& delegate, EHold hold = kHeld);
     // Deletes a canvas disposed of meanwhile when this is its outermost
     // scope, then lets go of the delegate (which may delete the plug-in).
     ~ICallScope();
     ICallScope(const ICallScope&) = delete;
     ICallScope& operator=(const ICallScope&) = delete;
+    // False only for a kIfAlive scope that found the plug-in going: then
+    // the caller must not touch it.
+    bool Holds() const { return mDelegate != nullptr || mCanvas != nullptr; }
 
   private:
     ICanvas* mCanvas = nullptr;

@@ -66,9 +66,14 @@ void ICanvasEditorDelegate::DetachEditor() {
   mClosing = false;
 }
 
-void ICanvasEditorDelegate::HoldForCall() {}
-void ICanvasEditorDelegate::ReleaseCallHold() {}
+void ICanvasEditorDelegate::HoldForEditorCall() {}
+void ICanvasEditorDelegate::ReleaseEditorHold() {}
 bool ICanvasEditorDelegate::OnEditorThread() const { return true; }
+
+bool ICanvasEditorDelegate::TryHoldForEditorCall() {
+  HoldForEditorCall();
+  return true;
+}
 
 bool ICanvasEditorDelegate::OpenHostContextMenu(IControl& /*control*/, IPopupMenu& /*menu*/, float /*x*/,
                                                 float /*y*/) {

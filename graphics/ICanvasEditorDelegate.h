@@ -25,8 +25,8 @@
 // operations below run inside a scope their caller holds: a binding's door
 // (every host call that can reach the editor), the editor tick or the
 // editor window's procedures; only AttachEditor takes one of its own, for
-// the graphics it builds. While a scope holds the plug-in (HoldForCall,
-// ReleaseCallHold), a plug-in the host deletes waits: the bindings count
+// the graphics it builds. While a scope holds the plug-in (HoldForEditorCall,
+// ReleaseEditorHold), a plug-in the host deletes waits: the bindings count
 // those holds.
 //
 // Ownership: the graphics object is owned here from AttachEditor until
@@ -107,11 +107,17 @@ public:
 
   // The plug-in hold, taken by every ICanvas::ICallScope: while one is held
   // the plug-in is not deleted; a plug-in the host deletes meanwhile (VST
-  // 2.4 effClose, VST 3 last release) goes with the last ReleaseCallHold.
+  // 2.4 effClose, VST 3 last release) goes with the last ReleaseEditorHold.
   // Any thread: the bindings count atomically. Base: nothing (a delegate
   // that only its owner deletes, and never while one of its calls runs).
-  virtual void HoldForCall();
-  virtual void ReleaseCallHold();
+  virtual void HoldForEditorCall();
+  virtual void ReleaseEditorHold();
+  // The same hold for work the plug-in starts itself (the editor tick),
+  // which, unlike a host's call, may meet the plug-in's deletion on another
+  // thread: once that has begun, nothing is held and the answer is false.
+  // Otherwise true, and ReleaseEditorHold lets go. Base: HoldForEditorCall,
+  // true.
+  virtual bool TryHoldForEditorCall();
   // Whether the caller runs on the editor's thread, the only thread on
   // which the graphics is touched (a scope holds it only there). Base: true
   // (a delegate without threads of its own).

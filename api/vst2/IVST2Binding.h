@@ -18,7 +18,7 @@
 //   menu or dialog loop of the editor's, or the opening's own size request)
 //   closes the editor and stops every call to the host and the editor tick
 //   at once, but the delete waits until the outermost call has returned
-//   (the last ReleaseCallHold). The host must not use the record after
+//   (the last ReleaseEditorHold). The host must not use the record after
 //   effClose in either case.
 // - Chunks handed to the host by effGetChunk stay owned here and valid until
 //   the next effGetChunk of the same kind (bank or program) or effClose; no
@@ -27,11 +27,11 @@
 // Threads:
 // - Construction, effClose and every dispatcher opcode except
 //   effProcessEvents and those below: the host's user-interface thread. That
-//   is the thread of effEditOpen; until the host opens the editor, the
+//   is the thread of effOpen and effEditOpen; until the host sends one, the
 //   constructing thread stands in and owns the 20 ms editor timer, which
-//   moves with the first effEditOpen on another thread (see IApiBase). A
-//   host may construct on a loader thread, then open the editor, change
-//   programs and automate from its user-interface thread.
+//   moves with the first of them on another thread (see IApiBase). A host
+//   may construct on a loader thread, then open the plug-in and its editor,
+//   change programs and automate from its user-interface thread.
 // - effSetProgram, effGetProgram, effSetProgramName, effGetProgramName,
 //   effGetProgramNameIndexed, effGetChunk and effSetChunk: any thread,
 //   several at once (hosts change programs from a worker or the audio thread
@@ -161,8 +161,11 @@ public:
   // The plug-in hold (see ICanvas::ICallScope), counted atomically on any
   // thread: the host's own reference counts as one, which effClose gives
   // up; whoever lets go of the last one deletes the object.
-  void HoldForCall() override;
-  void ReleaseCallHold() override;
+  void HoldForEditorCall() override;
+  void ReleaseEditorHold() override;
+  // A hold only while the count has not reached 0 (the object is being
+  // deleted on another thread).
+  bool TryHoldForEditorCall() override;
 
 protected:
   // Calls the host's callback with the record's address; 0 without a host,

@@ -71,6 +71,9 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
   IParam* param = GetParam(index);
   switch (opcode) {
     case effOpen:
+      // Hosts open the plug-in on their user-interface thread, whatever
+      // thread built it.
+      AdoptUserInterfaceThread();
       IdentifyHostOnce();
       OnEveryParamChange(IChangeSource::Reset);
       return 0;

@@ -57,20 +57,31 @@ void IVST2Binding::Close() {
   // may answer that with effClose again: only one of them goes on).
   CloseEditor();
   if (mClosed.exchange(true, std::memory_order_relaxed)) return;
-  // From here on nothing calls the host, and no tick runs.
+  // No tick from now on; one that runs (holding the object) on the
+  // user-interface thread while the host closes on another is waited for.
   StopEditorTimer();
   // The host's own hold: the call that delivered effClose still holds the
   // object, which goes when the outermost call running returns.
-  ReleaseCallHold();
+  ReleaseEditorHold();
 }
 
-void IVST2Binding::HoldForCall() { mHolds.fetch_add(1, std::memory_order_relaxed); }
+void IVST2Binding::HoldForEditorCall() { mHolds.fetch_add(1, std::memory_order_relaxed); }
 
-void IVST2Binding::ReleaseCallHold() {
+bool IVST2Binding::TryHoldForEditorCall() {
+  int32_t count = mHolds.load(std::memory_order_acquire);
+  while (count > 0) {
+    if (mHolds.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+      return true;
+  }
+  return false;
+}
+
+void IVST2Binding::ReleaseEditorHold() {
   if (mHolds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  // Held for good during the destruction, as a counted object is: a call it
-  // runs into takes and lets go of holds without deleting it again.
-  mHolds.store(INT32_MAX / 2, std::memory_order_relaxed);
+  // Far below 0 during the destruction, as a counted object is: a call it
+  // runs into takes and lets go of holds without deleting it again, and no
+  // tick's TryHoldForEditorCall takes it for alive.
+  mHolds.store(INT32_MIN / 2, std::memory_order_relaxed);
   delete this;
 }
 

@@ -18,8 +18,8 @@ namespace {
 class HoldingDelegate : public RecordingDelegate {
 public:
   using RecordingDelegate::RecordingDelegate;
-  void HoldForCall() override { ++holds; }
-  void ReleaseCallHold() override {
+  void HoldForEditorCall() override { ++holds; }
+  void ReleaseEditorHold() override {
     --holds;
     controlsAtRelease.push_back(ProbeControl::alive);
   }

@@ -6,7 +6,7 @@
 // For what a test host deletes in the middle of a call, as a host's last
 // release or close does.
 //
-//   auto* plugin = new Poisoned<Tessivo>(...);
+//   auto* plugin = Poisoned<Tessivo>::Make(...);
 //   const int before = Poisoned<Tessivo>::Deleted();
 //   ... the host closes it from inside a call ...
 //   EXPECT_EQ(Poisoned<Tessivo>::Deleted(), before + 1);
@@ -21,11 +21,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace plugkit::test {
+
+// The compiler takes a class's own delete for a mismatch with its own new
+// when the delete does not free: here that is the point.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 template <typename T>
 class Poisoned final : public T {
@@ -33,7 +40,16 @@ public:
   static constexpr uint8_t kPoison = 0xA7;
   using T::T;
 
-  static void* operator new(std::size_t size) { return ::operator new(size); }
+  // A new object (the test's to hand over, as a host's).
+  template <typename... Args>
+  static Poisoned* Make(Args&&... args) {
+    return new Poisoned(std::forward<Args>(args)...);
+  }
+
+  static void* operator new(std::size_t size) {
+    if (void* object = std::malloc(size)) return object;
+    throw std::bad_alloc();
+  }
   static void operator delete(void* object, std::size_t size) {
     std::memset(object, kPoison, size);
     Graves().push_back({static_cast<uint8_t*>(object), size});
@@ -63,5 +79,7 @@ private:
     return graves;
   }
 };
+
+#pragma GCC diagnostic pop
 
 } // namespace plugkit::test

@@ -63,7 +63,7 @@ TEST(VST3EditorClosedInside, AViewReleasedInsideTheHostsOwnCallGoesWhenThatCallR
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     IPtr<HookedHandler> handler(new HookedHandler(), false);
-    auto* plugin = new PoisonedTessivo();
+    auto* plugin = PoisonedTessivo::Make();
     ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
     ASSERT_EQ(plugin->setComponentHandler(handler), kResultOk);
     IPlugView* view = plugin->createView(ViewType::kEditor);

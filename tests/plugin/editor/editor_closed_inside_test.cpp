@@ -214,7 +214,7 @@ TEST(EditorClosedInside, EffCloseInsideACallOfTheHostsOwnWaitsForItsReturn) {
     SCOPED_TRACE(c.name);
     HostCalls().clear();
     ClosingHost::Arm(-1);
-    auto* plugin = new PoisonedTessivo(&ClosingHost::Callback);
+    auto* plugin = PoisonedTessivo::Make(&ClosingHost::Callback);
     AEffect* effect = plugin->EffectRecord();
     ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, SharedParent().Handle(), 0.0f), 1);
     const int deleted = PoisonedTessivo::Deleted();
