@@ -193,7 +193,7 @@ private:
   void IdentifyHostOnce();
   void Close();
   intptr_t OpenEditor(void* parentWindow);
-  intptr_t CloseEditor();
+  void CloseEditor();
   intptr_t GetChunk(bool bank, void* ptr);
   intptr_t SetChunk(bool bank, intptr_t size, const void* ptr);
   intptr_t ReceiveEvents(const VstEvents* events);
@@ -212,6 +212,7 @@ private:
 
   void SetArrangementCounts();
 
+  // Whether effEditOpen opened the editor; the editor's thread only.
   bool mEditorOpen = false;
   // The holds of the calls running, and the host's own until effClose.
   std::atomic<int32_t> mHolds{1};

@@ -78,7 +78,9 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
       OnEveryParamChange(IChangeSource::Reset);
       return 0;
     case effClose:
-      Close();  // the object is not to be touched afterwards (see Close)
+      // Where the editor lives, whichever thread the host closes on; the
+      // object is not to be touched afterwards (see Close).
+      RunOnEditorThread([this] { Close(); });
       return 0;
     case effSetProgram: {
       // Storing the old program and switching are one step for other threads.
@@ -145,7 +147,9 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
     case effEditOpen:
       return OpenEditor(ptr);
     case effEditClose:
-      return CloseEditor();
+      if (!HasEditor()) return 0;
+      RunOnEditorThread([this] { CloseEditor(); });
+      return 1;
     case effIdentify:
       return VstFourCC('N', 'v', 'E', 'f');
     case effGetChunk:

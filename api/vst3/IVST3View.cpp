@@ -66,9 +66,10 @@ tresult PLUGIN_API IVST3View::attached(void* parent, FIDString type) {
   if (!type || std::strcmp(type, kPlatformTypeHWND) != 0) return kResultFalse;
   if (!parent) return kInvalidArgument;
   ICall call(*this);
-  // One editor, one window: a second attach (of this view or another one)
-  // while it is open would open the same graphics twice.
-  if (mEditorOpen || mPlugin->EditorGraphics()) return kResultFalse;
+  // One editor, one window: a second attach (of this view or another one,
+  // on this thread or another) while it is open would open the same
+  // graphics twice. The open one stays where it is.
+  if (mEditorOpen || mPlugin->EditorOpenOnAnotherThread() || mPlugin->EditorGraphics()) return kResultFalse;
 
   // This view shows the editor from the start: the window asks for its size
   // while it opens, and the request belongs to this view's frame; the editor
@@ -97,8 +98,21 @@ void IVST3View::CloseEditor() {
 
 tresult PLUGIN_API IVST3View::removed() {
   ICall call(*this);
-  if (mEditorOpen) CloseEditor();
+  // On the editor's thread, whichever thread the host removes the view on.
+  mPlugin->RunOnEditorThread([view = IPtr<IVST3View>(this)] {
+    if (view->mEditorOpen) view->CloseEditor();
+  });
   return CPluginView::removed();
+}
+
+uint32 PLUGIN_API IVST3View::release() {
+  if (FUnknownPrivate::atomicAdd(refCount, -1) != 0) return static_cast<uint32>(refCount);
+  // Counted out for good, as FObject does. The view goes where the editor
+  // lives, whichever thread lets go of it last: it may close the editor,
+  // and it updates the plug-in's view bookkeeping, which the editor reads.
+  refCount = -1000;
+  mPlugin->RunOnEditorThread([this] { delete this; });
+  return 0;
 }
 
 tresult PLUGIN_API IVST3View::onSize(ViewRect* newSize) {

@@ -26,6 +26,11 @@
 //   (see ICanvas::ICallScope). What the host deletes inside goes when the
 //   outermost call returns.
 //
+// - The editor's window belongs to the thread that opened it: removed and
+//   the last release, which may close the editor, run there whichever thread
+//   the host makes them on (IApiBase::RunOnEditorThread), and attached on
+//   another thread while the editor is open is refused.
+//
 // Calls (the host's user-interface thread):
 // - isPlatformTypeSupported: kResultOk for "HWND" when the plug-in has an
 //   editor, else kResultFalse.
@@ -86,7 +91,9 @@ public:
 
   OBJ_METHODS(IVST3View, CPluginView)
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-  REFCOUNT_METHODS(CPluginView)
+  Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return CPluginView::addRef(); }
+  // The last release deletes the view on the editor's thread.
+  Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE;
 
   // --- IPlugView ---------------------------------------------------------------
   Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) SMTG_OVERRIDE;
