@@ -212,8 +212,9 @@ private:
 
   void SetArrangementCounts();
 
-  // Whether effEditOpen opened the editor; the editor's thread only.
-  bool mEditorOpen = false;
+  // Whether effEditOpen opened the editor: set by the editor's thread,
+  // cleared by whichever thread closes it.
+  std::atomic<bool> mEditorOpen{false};
   // The holds of the calls running, and the host's own until effClose.
   std::atomic<int32_t> mHolds{1};
   // Set by effClose; read by host calls on any thread.

@@ -78,9 +78,7 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
       OnEveryParamChange(IChangeSource::Reset);
       return 0;
     case effClose:
-      // Where the editor lives, whichever thread the host closes on; the
-      // object is not to be touched afterwards (see Close).
-      RunOnEditorThread([this] { Close(); });
+      Close();  // the object is not to be touched afterwards (see Close)
       return 0;
     case effSetProgram: {
       // Storing the old program and switching are one step for other threads.
@@ -148,7 +146,7 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
       return OpenEditor(ptr);
     case effEditClose:
       if (!HasEditor()) return 0;
-      RunOnEditorThread([this] { CloseEditor(); });
+      CloseEditor();
       return 1;
     case effIdentify:
       return VstFourCC('N', 'v', 'E', 'f');

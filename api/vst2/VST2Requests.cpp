@@ -99,8 +99,9 @@ intptr_t IVST2Binding::OpenEditor(void* parentWindow) {
 }
 
 void IVST2Binding::CloseEditor() {
-  // Nothing to close: not even the hook runs. A close inside returns at once.
-  if (mEditorOpen || EditorGraphics() != nullptr) DetachEditor();
+  // Nothing to close: not even the hook runs. The close itself is done on
+  // the editor's thread (IApiBase::DetachEditor); one inside returns at once.
+  if (mEditorOpen || EditorShown()) DetachEditor();
   mEditorOpen = false;
 }
 

@@ -90,29 +90,18 @@ tresult PLUGIN_API IVST3View::attached(void* parent, FIDString type) {
 }
 
 void IVST3View::CloseEditor() {
-  // Cleared first: closing may make the host call removed again.
+  // Cleared first: closing may make the host call removed again. The close
+  // is done on the editor's thread, whichever thread this is, and tells the
+  // plug-in there that no view shows the editor (IVST3Binding's
+  // OnEditorHidden).
   mEditorOpen = false;
-  mPlugin->OnViewHidesEditor(*this);
   mPlugin->DetachEditor();
 }
 
 tresult PLUGIN_API IVST3View::removed() {
   ICall call(*this);
-  // On the editor's thread, whichever thread the host removes the view on.
-  mPlugin->RunOnEditorThread([view = IPtr<IVST3View>(this)] {
-    if (view->mEditorOpen) view->CloseEditor();
-  });
+  if (mEditorOpen) CloseEditor();
   return CPluginView::removed();
-}
-
-uint32 PLUGIN_API IVST3View::release() {
-  if (FUnknownPrivate::atomicAdd(refCount, -1) != 0) return static_cast<uint32>(refCount);
-  // Counted out for good, as FObject does. The view goes where the editor
-  // lives, whichever thread lets go of it last: it may close the editor,
-  // and it updates the plug-in's view bookkeeping, which the editor reads.
-  refCount = -1000;
-  mPlugin->RunOnEditorThread([this] { delete this; });
-  return 0;
 }
 
 tresult PLUGIN_API IVST3View::onSize(ViewRect* newSize) {
