@@ -154,10 +154,11 @@ public:
   void QueueSysExForProcessor(const ISysExView& view) override;
 
   // The 20 ms editor tick, on the user-interface thread. The whole tick
-  // holds the plug-in (TryHoldForEditorCall; a plug-in whose last release
-  // has begun on another thread is not held, and the tick does nothing), so
-  // a host may release it inside any call the tick makes; nothing of it is
-  // touched after the hold is let go. When the plug-in has an editor, the
+  // holds the plug-in and the open editor (an ICanvas::ICallScope that only
+  // takes a plug-in still alive: one whose last release has begun on
+  // another thread is not held, and the tick does nothing), so a host may
+  // release it, or close the editor, inside any call the tick makes;
+  // nothing of it is touched after the scope ends. When the plug-in has an editor, the
   // parameter-update queue goes to PushParamValue (real values). Then every
   // marked IUserInterfaceTask runs (the base's: when an update was dropped
   // since the last tick, every parameter's current value follows). Then,
@@ -178,6 +179,8 @@ public:
   // Whether the caller runs on the user-interface thread (see Threads above).
   // Any thread; never allocates or locks, so the audio thread may ask.
   bool OnUserInterfaceThread() const;
+  // The editor's thread is the user-interface thread. Any thread, as above.
+  bool OnEditorThread() const override { return OnUserInterfaceThread(); }
 
 protected:
   // Creates the 20 ms editor timer bound to OnEditorTimer, replacing (and

@@ -7,6 +7,7 @@
 
 #include "core/IParam.h"
 #include "core/ISectionLock.h"
+#include "graphics/ICanvas.h"
 
 namespace plugkit {
 
@@ -131,9 +132,12 @@ bool IApiBase::QueueParamForEditor(int32_t index, double value) {
 void IApiBase::OnEditorTimer(Timer& /*timer*/) {
   // Editor values and host calls belong to the user-interface thread alone.
   if (!OnUserInterfaceThread()) return;
-  // A host may release the plug-in inside any call the tick makes to it; a
-  // plug-in whose last release has begun on another thread is left alone.
-  if (!TryHoldForEditorCall()) return;
+  // The tick is a way in of its own: what it hands the editor, and the host
+  // calls it makes, may see the host close the editor or release the
+  // plug-in (which then goes when the tick returns). A plug-in whose last
+  // release has begun on another thread is left alone.
+  canvas::ICanvas::ICallScope call(*this, canvas::ICanvas::ICallScope::kIfAlive);
+  if (!call.Holds()) return;
   if (HasEditor()) {
     // Each queue gives up what was waiting when the tick began: a producer
     // that keeps pushing cannot hold the user-interface thread here.
@@ -157,8 +161,6 @@ void IApiBase::OnEditorTimer(Timer& /*timer*/) {
     }
   }
   OnEditorTick();
-  // The last use of the object: the host may have released it meanwhile.
-  ReleaseEditorHold();
 }
 
 bool IApiBase::ShowEveryParamValue() {

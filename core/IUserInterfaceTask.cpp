@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/IApiBase.h"
+#include "graphics/ICanvas.h"
 
 namespace plugkit {
 
@@ -17,12 +18,11 @@ void IUserInterfaceTask::Request() {
     Mark();
     return;
   }
-  // The host may release the plug-in inside a call the work makes; the
-  // object, and this task in it, may be gone once the hold is let go.
-  IApiBase& owner = mOwner;
-  owner.HoldForEditorCall();
+  // The host may release the plug-in, or close the editor, inside a call
+  // the work makes: both stay until the scope ends (and this task, a member
+  // of the plug-in, may be gone then).
+  canvas::ICanvas::ICallScope call(mOwner);
   Run();
-  owner.ReleaseEditorHold();
 }
 
 void IUserInterfaceTask::RunIfMarked() {

@@ -10,14 +10,14 @@
 // object's IApiBase when it is constructed.
 //
 // - Request (any thread): on the user-interface thread
-//   (IApiBase::OnUserInterfaceThread) the work runs at once, with the plug-in
-//   held (HoldForEditorCall) for the run, since the work may call the host
-//   and the host may release the plug-in there; on any other thread it only
-//   marks the task.
+//   (IApiBase::OnUserInterfaceThread) the work runs at once, inside a scope
+//   holding the plug-in and the open editor (ICanvas::ICallScope), since the
+//   work may call the host and the host may release the plug-in or close the
+//   editor there; on any other thread it only marks the task.
 // - Mark (any thread, the audio thread too): marks the task, one atomic
 //   store; never allocates, locks, waits or throws.
-// - The editor tick (IApiBase::OnEditorTimer, user-interface thread, the
-//   plug-in held) runs every marked task once, in the order they were
+// - The editor tick (IApiBase::OnEditorTimer, user-interface thread, inside
+//   such a scope) runs every marked task once, in the order they were
 //   constructed. However many marks came, one run follows.
 //
 // Order: a run clears the mark first and only then reads the values it

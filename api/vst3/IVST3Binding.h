@@ -110,10 +110,11 @@ public:
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
   Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return SingleComponentEffect::addRef(); }
   Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return SingleComponentEffect::release(); }
-  // The editor's calls hold a reference (see ICanvas::ICallScope): a host
-  // whose last release comes while one runs (answering the editor's call,
-  // or inside a menu or dialog loop of the editor's) deletes the object
-  // when that call has returned.
+  // The plug-in hold (see ICanvas::ICallScope) is a reference: a host whose
+  // last release comes while a call runs (answering the editor's call, or
+  // inside a menu or dialog loop of the editor's, or inside a view or
+  // controller call of its own) deletes the object when the outermost call
+  // has returned.
   void HoldForEditorCall() override { addRef(); }
   void ReleaseEditorHold() override { release(); }
   // A reference too, but never one that brings back an object whose count
@@ -207,6 +208,9 @@ public:
   // for getSize, and the open editor is fitted to it (FitEditorToHostSize).
   // A size below 1 is ignored. User-interface thread.
   void TakeHostEditorSize(int32_t width, int32_t height);
+  // The editor's graphics, made at the content scale the host gave the view
+  // that shows it (the window then opens at that scale).
+  canvas::ICanvas* BuildEditorGraphics() override;
   // The host's context menu for the control's parameter at (x, y), holding
   // menu's items (tag = item index; dividers as separators, items that
   // cannot be chosen disabled, ticked items checked), shown at (x, y) in

@@ -189,8 +189,9 @@ private:
   void StopDisplaySync();
 
   // Runs a modal loop of the editor's (a menu, a dialog, a message box).
-  // The host may close the editor meanwhile: false when the window it ran
-  // for went (its answer is then dropped), else true.
+  // The host may close the editor meanwhile: false when the editor was
+  // disposed of or the window it ran for went (its answer is then dropped),
+  // else true.
   bool RunModalLoop(const std::function<void()>& loop);
 
   // Text field.
