@@ -275,6 +275,9 @@ TEST(EditorWindow, CloseDuringAWindowlessAlertAnswersNothing) {
     EXPECT_EQ(answer, closeInside ? 0 : IDOK);
     EXPECT_EQ(doneWith, closeInside ? -1 : IDOK);
     if (!closeInside) ICanvas::Dispose(editor);
+    // What the box's end sent the other windows (activation, repaints)
+    // goes through here, not into the next test.
+    EXPECT_TRUE(PumpPostedMessages());
   }
 }
 
@@ -296,7 +299,9 @@ TEST(EditorWindow, ResizingFollowsTheDrawScaleAndGrowsTheParent) {
   const uint32_t frames = e.h.Editor()->PaintedFrames();
   ASSERT_TRUE(e.h.PumpUntilPainted(frames + 1));
   EXPECT_EQ(e.h.Editor()->SurfaceWidth(), 375);
-  EXPECT_TRUE(IsColour(e.h.Pixel(75, 135), kRed));
+  // A paint of another part of the window (one the system asked for) may
+  // come first.
+  EXPECT_TRUE(PumpUntil("the swatch drawn at the new scale", [&] { return IsColour(e.h.Pixel(75, 135), kRed); }));
   e.h.Close();
   SetWindowPos(e.h.parent.Handle(), nullptr, 0, 0, before.right - before.left, before.bottom - before.top,
                SWP_NOMOVE | SWP_NOZORDER);
