@@ -52,10 +52,10 @@
 // locks nor throws; in particular it never takes the plug-in base's state
 // lock, so no state call holds up a block. setupProcessing, setActive and bus
 // calls run on the user-interface thread; setProcessing may also come on the
-// processing thread. setupProcessing, setProcessing(false) and
-// setBusArrangements hold the processor's set-up gate (core/ISetupGate.h):
-// one that a host makes while a block runs waits for it, and blocks that
-// come meanwhile leave silence. getState, setState and program changes
+// processing thread. setupProcessing, setProcessing(false), setActive and
+// setBusArrangements are stream changes (IProcessor::ChangeStream): they never
+// wait for a block; one that a host makes while a block runs is applied by
+// that block when it ends, and no block meets half of one. getState, setState and program changes
 // through setParamNormalized may come from several threads at once: each runs
 // under the state lock as a whole, so it sees and leaves a whole state (values
 // and bypass word), and the host's stream is read or written outside the
@@ -239,6 +239,8 @@ private:
   // Between setProcessing(true) and setProcessing(false) (or setActive(false));
   // written by whichever thread the host switches processing on.
   std::atomic<bool> mProcessing{false};
+  // The process mode of the last set-up taken, for the blocks.
+  std::atomic<Steinberg::int32> mProcessMode{Steinberg::Vst::kRealtime};
   // Editor sizes (user-interface thread): set while FitEditorToHostSize
   // resizes the editor, so that its request asks no host; and a count of
   // the sizes the host gave, so a request sees an onSize that came meanwhile.
