@@ -4,10 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <thread>
 #include <vector>
+
+#define WIN32_LEAN_AND_MEAN
+#include <malloc.h>
+#include <windows.h>
 
 #include "core/IHeapBlock.h"
 #include "plugin/Tessivo.h"
@@ -176,8 +181,9 @@ TEST(TessivoEngine, BeforeAnyResetTheInputIsCopiedWithoutAllocating) {
 }
 
 // Guards every "allocates nothing" test against passing because nothing is
-// counted: operator new and delete, the C runtime's allocator that the
-// framework's heap blocks use, and only the counting thread's calls.
+// counted: operator new and delete, the C runtime's allocators (the one the
+// framework's heap blocks use and the others), the heap itself, and only the
+// counting thread's calls.
 TEST(TessivoEngine, AllocationCounterSeesAllocations) {
   {
     AllocationCounter allocations;
@@ -200,6 +206,21 @@ TEST(TessivoEngine, AllocationCounterSeesAllocations) {
     std::free(nullptr);
     EXPECT_EQ(allocations.Count(), 4);
     EXPECT_EQ(allocations.Frees(), 2);
+  }
+  {
+    // The C runtime's other allocators reach the heap through the same
+    // calls, and heap calls made directly count as well.
+    AllocationCounter allocations;
+    char* text = _strdup("Tessivo");
+    wchar_t* wide = _wcsdup(L"Tessivo");
+    void* aligned = _aligned_malloc(100, 64);
+    void* raw = HeapAlloc(GetProcessHeap(), 0, 32);
+    EXPECT_EQ(allocations.Count(), 4);
+    std::free(text);
+    std::free(wide);
+    _aligned_free(aligned);
+    HeapFree(GetProcessHeap(), 0, raw);
+    EXPECT_EQ(allocations.Frees(), 4);
   }
 
   std::atomic<bool> go{false}, done{false};
