@@ -8,7 +8,8 @@
 //   reaches it other than whole and between blocks;
 // and it keeps the largest number of frames one ProcessAudio call was
 // handed since the last Forget(). insideBlock, when set, runs inside every
-// ProcessAudio call (on the audio thread), before the engine.
+// ProcessAudio call (on the audio thread), before the engine; insideReset
+// inside every stream reset, where a change is being applied.
 // Built on whichever binding the test program's Tessivo has (constructed
 // with the host callback for VST 2.4, without for VST 3).
 
@@ -48,11 +49,13 @@ public:
   std::atomic<int64_t> halfChanges{0};
   std::atomic<int32_t> largestBlock{0};
   std::function<void()> insideBlock;
+  std::function<void()> insideReset;
 
 protected:
   void OnStreamReset() override {
     mInReset.store(true);
     if (mInBlock.load()) overlaps.fetch_add(1);
+    if (insideReset) insideReset();
     Tessivo::OnStreamReset();
     mInReset.store(false);
   }

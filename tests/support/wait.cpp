@@ -1,6 +1,8 @@
 #include "tests/support/wait.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace plugkit::test {
@@ -29,6 +31,15 @@ uint64_t SteadyMilliseconds() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult WaitUntilReturned(const std::string& what, std::function<void()> job, uint32_t limitMs) {
+  auto returned = std::make_shared<std::atomic<bool>>(false);
+  std::thread([job = std::move(job), returned] {
+    job();
+    returned->store(true);
+  }).detach();
+  return WaitUntil(what, [returned] { return returned->load(); }, limitMs);
 }
 
 } // namespace plugkit::test

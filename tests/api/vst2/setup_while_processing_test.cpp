@@ -137,18 +137,6 @@ std::vector<float> FreshRender(double rate, intptr_t blockSize, int32_t frames, 
   return Render(fresh.EffectRecord(), frames, block);
 }
 
-// Runs job on a thread of its own and waits until it returns. A job that
-// never returns (a set-up call waiting for the block that waits for it)
-// fails the test instead of hanging it; its thread is left behind.
-::testing::AssertionResult Returns(const char* what, std::function<void()> job) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread([job, done] {
-    job();
-    done->store(true);
-  }).detach();
-  return plugkit::test::WaitUntil(what, [done] { return done->load(); });
-}
-
 // An audio thread that runs replacing blocks of one host block size until
 // told to stop, counting what matters to the tests.
 class TAudioThread {
@@ -198,6 +186,28 @@ private:
   std::thread mThread;
 };
 
+// A host whose audioMasterGetTime takes a lock of the host's own. Made on
+// the heap and left behind, with its audio thread, when a set-up call made
+// under that lock never returns.
+struct TLockingHost {
+  TLockingHost() {
+    InitializeCriticalSection(&lock);
+    host.onGetTime = [this] {
+      timeAsked.fetch_add(1);
+      EnterCriticalSection(&lock);
+      lockTaken.fetch_add(1);
+      LeaveCriticalSection(&lock);
+    };
+  }
+  ~TLockingHost() { DeleteCriticalSection(&lock); }
+
+  TScriptedHost host;
+  CRITICAL_SECTION lock;
+  // Blocks that asked for the time, and those of them that got the lock
+  // (counted under it).
+  std::atomic<int64_t> timeAsked{0}, lockTaken{0};
+};
+
 // The host's user-interface thread holds the host's lock around each set-up
 // call while the audio thread, inside a block, waits in audioMasterGetTime
 // for that same lock. Each set-up call returns (waiting for the block would
@@ -207,19 +217,8 @@ private:
 TEST(SetupWhileProcessing, ASetUpCallUnderTheHostsLockReturnsWhileTheBlockWaitsForTheLock) {
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
-    TScriptedHost host;
-    CRITICAL_SECTION hostLock;
-    InitializeCriticalSection(&hostLock);
-    // Blocks that asked for the time, and those of them that got the lock
-    // (counted under it).
-    std::atomic<int64_t> timeAsked{0}, lockTaken{0};
-    host.onGetTime = [&] {
-      timeAsked.fetch_add(1);
-      EnterCriticalSection(&hostLock);
-      lockTaken.fetch_add(1);
-      LeaveCriticalSection(&hostLock);
-    };
-    TWatchedTessivo* plugin = MakeWithHost(host);
+    auto world = std::make_unique<TLockingHost>();
+    TWatchedTessivo* plugin = MakeWithHost(world->host);
     AEffect* effect = plugin->EffectRecord();
     StartShifted(effect, 44100.0, 512);
     auto audio = std::make_unique<TAudioThread>(effect, 1000);
@@ -233,23 +232,23 @@ TEST(SetupWhileProcessing, ASetUpCallUnderTheHostsLockReturnsWhileTheBlockWaitsF
                               {effMainsChanged, 0, 0.0f},       {effMainsChanged, 1, 0.0f},
                               {effSetBlockSize, 4096, 0.0f},    {effSetSampleRate, 0, float(kRates[run])}};
     for (const Change& change : changes) {
-      const bool last = &change == &changes[std::size(changes) - 1];
-      EnterCriticalSection(&hostLock);
+      EnterCriticalSection(&world->lock);
       // While this thread holds the lock, a block that asked for the time and
       // has not got the lock waits for it.
-      const bool waits = plugkit::test::WaitUntil("a block to wait for the host's lock",
-                                                  [&] { return timeAsked.load() > lockTaken.load(); });
-      const bool returned = waits && Returns("the set-up call made under the host's lock", [&] {
-        Dispatch(effect, change.opcode, change.value, change.rate);
-      });
-      if (last) audio->StopAfterThisBlock();
-      LeaveCriticalSection(&hostLock);
-      ASSERT_TRUE(waits);
-      // Otherwise the audio thread waits for a lock that is never free.
+      ASSERT_TRUE(plugkit::test::WaitUntil("a block to wait for the host's lock", [&] {
+        return world->timeAsked.load() > world->lockTaken.load();
+      }));
+      const ::testing::AssertionResult returned = plugkit::test::WaitUntilReturned(
+          "the set-up call made under the host's lock", [=] { Dispatch(effect, change.opcode, change.value, change.rate); });
       if (!returned) {
+        // The block waits for the lock, the set-up call for the block: both
+        // threads stay there, and what they use is left to them.
         audio.release();
-        return;
+        world.release();
+        FAIL() << returned.message();
       }
+      if (&change == &changes[std::size(changes) - 1]) audio->StopAfterThisBlock();
+      LeaveCriticalSection(&world->lock);
     }
     ASSERT_TRUE(plugkit::test::WaitUntil("the last block", [&] { return audio->Finished(); }));
     audio->Stop();
@@ -262,10 +261,9 @@ TEST(SetupWhileProcessing, ASetUpCallUnderTheHostsLockReturnsWhileTheBlockWaitsF
     EXPECT_EQ(plugin->LineLength, LineLengthFor(kRates[run]));
     EXPECT_EQ(plugin->BlockSize(), 4096);
     EXPECT_EQ(Dispatch(effect, effGetTailSize), LineLengthFor(kRates[run]));
-    host.onGetTime = nullptr;
+    world->host.onGetTime = nullptr;
     EXPECT_EQ(Render(effect, 20000, 4096), FreshRender(kRates[run], 4096, 20000, 4096));
     Dispatch(effect, effClose);
-    DeleteCriticalSection(&hostLock);
   }
 }
 
@@ -310,7 +308,7 @@ TEST(SetupWhileProcessing, ASetUpCallFromInsideTheBlockTakesEffectWithTheNextBlo
       insideSetUp = setUp.Count();
       freesInsideSetUp = setUp.Frees();
     };
-    const bool returned = Returns("the block and the set-up call made inside it", [&] {
+    const bool returned = plugkit::test::WaitUntilReturned("the block and the set-up call made inside it", [&] {
       AllocationCounter block;
       for (std::vector<float>& channel : out) std::fill(channel.begin(), channel.end(), 9.0f);
       effect->processReplacing(effect, inputs, outputs, kHostBlock);
@@ -386,7 +384,7 @@ TEST(SetupWhileProcessing, AnAudioThreadEndedInsideABlockLeavesNothingHeld) {
   HANDLE first = CreateThread(nullptr, 0, &TStuckAudioThread::Run, &stuck, 0, nullptr);
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(plugkit::test::WaitUntil("the block to get stuck", [&] { return stuck.stuck.load(); }));
-  ASSERT_TRUE(Returns("a rate set while the block is stuck", [&] { Dispatch(effect, effSetSampleRate, 0, 48000.0f); }));
+  ASSERT_TRUE(plugkit::test::WaitUntilReturned("a rate set while the block is stuck", [&] { Dispatch(effect, effSetSampleRate, 0, 48000.0f); }));
 
   ASSERT_TRUE(TerminateThread(first, 1));
   ASSERT_EQ(WaitForSingleObject(first, plugkit::test::kWaitLimitMs), WAIT_OBJECT_0);
@@ -394,14 +392,14 @@ TEST(SetupWhileProcessing, AnAudioThreadEndedInsideABlockLeavesNothingHeld) {
 
   std::vector<float> heard;
   TBlockHeap heap;
-  ASSERT_TRUE(Returns("the new audio thread's blocks", [&] { heard = Render(effect, 20000, 512, &heap); }));
+  ASSERT_TRUE(plugkit::test::WaitUntilReturned("the new audio thread's blocks", [&] { heard = Render(effect, 20000, 512, &heap); }));
   EXPECT_EQ(heap.allocations, 0);
   EXPECT_EQ(heap.frees, 0);
   EXPECT_EQ(heard, FreshRender(48000.0, 512, 20000, 512));
   EXPECT_EQ(plugin->LineLength, LineLengthFor(48000.0));
 
-  EXPECT_TRUE(Returns("the suspend", [&] { Dispatch(effect, effMainsChanged, 0); }));
-  EXPECT_TRUE(Returns("the close", [&] { Dispatch(effect, effClose); }));
+  EXPECT_TRUE(plugkit::test::WaitUntilReturned("the suspend", [&] { Dispatch(effect, effMainsChanged, 0); }));
+  EXPECT_TRUE(plugkit::test::WaitUntilReturned("the close", [&] { Dispatch(effect, effClose); }));
 }
 
 // A block that may not run (the host processing again from inside one of the
@@ -478,7 +476,7 @@ TEST(SetupWhileProcessing, AnyMixOfSetUpCallsLeavesTheInstanceAsAFreshOne) {
     if (fromInside.exchange(false)) Dispatch(effect, effMainsChanged, 1);
   };
 
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false}, audioDone{false}, otherDone{false};
   std::atomic<int64_t> blocks{0};
   int64_t nonFinite = 0, allocations = -1, frees = -1;
   std::thread audio([&] {
@@ -516,6 +514,7 @@ TEST(SetupWhileProcessing, AnyMixOfSetUpCallsLeavesTheInstanceAsAFreshOne) {
     }
     allocations = counter.Count();
     frees = counter.Frees();
+    audioDone.store(true);
   });
   ASSERT_TRUE(plugkit::test::WaitUntil("the first blocks", [&] { return blocks.load() > 10; }));
 
@@ -534,6 +533,7 @@ TEST(SetupWhileProcessing, AnyMixOfSetUpCallsLeavesTheInstanceAsAFreshOne) {
       }
       others.fetch_add(1);
     }
+    otherDone.store(true);
   });
 
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -552,6 +552,15 @@ TEST(SetupWhileProcessing, AnyMixOfSetUpCallsLeavesTheInstanceAsAFreshOne) {
   }
   const int64_t blocksWhileChanging = blocks.load();
   stop.store(true);
+  const bool ended = plugkit::test::WaitUntil("the audio thread and the other host thread to stop", [&] {
+    return audioDone.load() && otherDone.load();
+  });
+  if (!ended) {
+    // A set-up call waits for a block that never ends: the threads are left behind.
+    other.detach();
+    audio.detach();
+    FAIL() << "a set-up call never returned";
+  }
   other.join();
   audio.join();
   // The host's last word on the speakers, from its user-interface thread.
