@@ -8,32 +8,17 @@
 //
 // Set-up and blocks. A host changes the stream (sample rate, block size,
 // switching, channel arrangements) through set-up calls, which the bindings
-// turn into ChangeStream, and runs blocks, each of which a binding runs
-// inside an IBlockScope. Nothing else changes what a block uses: the
-// operations that do are private here, and the hooks they reach
-// (OnStreamReset, OnActiveChange) are called only by the processor.
-// - ChangeStream never waits for a block. When no block runs it applies the
-//   change at once, on the calling thread; while a block runs (a host that
-//   changes the rate during playback, or one that answers a call the block
-//   makes with a set-up call) it publishes the change, and the block applies
-//   it when it ends, before its thread leaves the scope. So a host's
-//   set-up call returns even while its audio thread waits, inside a block,
-//   for something that set-up call holds.
-// - A change is applied whole, between two blocks: a block sees all of a
-//   set-up call's change or none of it. The scratch for a longer block is
-//   made by the set-up call and handed over (core/IHandover.h); the block
-//   side takes it up and gives the old one back without allocating, and the
-//   old one is freed by a later set-up call that changes the block size, or
-//   by the destructor.
-// - Several set-up calls at once take turns (a short lock among them; none
-//   waits for a block). A set-up call that allocates (a block size larger
-//   than any before) does so on its own thread, even when a host makes it on
-//   the audio thread.
-// - A thread that ends inside a block leaves nothing held: the next block,
-//   on any thread, or the next set-up call takes over (core/ISetupGate.h).
-// - Outside a binding (a test, a benchmark), one thread may drive both sides
-//   directly: a set-up change is then applied at once, and the block
-//   operations run without a scope.
+// turn into ChangeStream, and each of its process calls runs inside an
+// IBlockScope. Nothing else changes what a block uses: the operations that
+// do are private here, and the stream hooks (OnStreamReset, OnActiveChange)
+// are called only by the processor. ChangeStream never waits for a block:
+// with no block running it applies the change at once, on the calling
+// thread; otherwise the running block applies it, whole, when it ends, so a
+// host's set-up call returns even while its audio thread waits, inside a
+// block, for something that call holds. How a change travels and who frees
+// what is in core/IStreamSetup.h; a thread that ends inside a block leaves
+// nothing held (core/ISetupGate.h). Outside a binding (a test, a benchmark)
+// one thread may drive both sides directly, changes then applied at once.
 // The block operations (BindChannelBuffers, ReplaceBlock, AccumulateBlock,
 // ProcessFloatBlock, ProcessDoubleBlock, SetChannelsConnected) and the hooks
 // they reach (ProcessAudio, OnMidiIn, OnSysExIn) run on the host's audio
@@ -157,6 +142,14 @@ public:
   double SampleRate() const { return mSetup.Applied().sampleRate; }
   int32_t BlockSize() const { return mSetup.Applied().blockSize; }
 
+  bool IsRenderingOffline() const { return mRenderingOffline; }
+  void SetRenderingOffline(bool offline) { mRenderingOffline = offline; }
+  bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
+  void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
+
+  const ITransportState& Transport() const { return mTransport; }
+  void SetTransport(const ITransportState& transport) { mTransport = transport; }
+
   // --- Set-up (any thread) ---------------------------------------------------
 
   // A host's set-up call (see above): false, with nothing changed, when a
@@ -169,14 +162,6 @@ public:
   // OnStreamReset. Never waits for a block.
   bool ChangeStream(const IStreamChange& change);
 
-  bool IsRenderingOffline() const { return mRenderingOffline; }
-  void SetRenderingOffline(bool offline) { mRenderingOffline = offline; }
-  bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
-  void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
-
-  const ITransportState& Transport() const { return mTransport; }
-  void SetTransport(const ITransportState& transport) { mTransport = transport; }
-
   // --- Blocks (audio thread) ---------------------------------------------------
 
   // Every host process call runs inside one scope, from its start to its
@@ -186,7 +171,8 @@ public:
   // change, or the host started this block inside another one on the same
   // thread), and its binding leaves silence. At its end the scope applies
   // what set-up calls published meanwhile, before it gives the gate back.
-  // Neither waits, locks nor allocates.
+  // Neither waits, locks nor allocates (see ISetupGate for the one system
+  // query a block makes after a thread ended inside a block).
   class IBlockScope {
   public:
     explicit IBlockScope(IProcessor& processor);

@@ -22,7 +22,12 @@ bool ISetupGate::HasEnded(uint32_t thread) {
 // the ended thread had entered the block from a shallower frame than this
 // thread's caller, which the same host code path does not.
 bool ISetupGate::BlockRunsAround(const void* here) const {
+  // The 32-bit headers read the thread block through an intrinsic that
+  // GCC's bounds check misreads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
   const auto top = reinterpret_cast<uintptr_t>(reinterpret_cast<const NT_TIB*>(NtCurrentTeb())->StackBase);
+#pragma GCC diagnostic pop
   const uintptr_t frame = mBlockFrame.load(std::memory_order_relaxed);
   return frame > reinterpret_cast<uintptr_t>(here) && frame < top;
 }
