@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
     static int changes = 0;
     changed = &e.Delegate();
     changes = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK {
       changed->PushParamValue(2, (changes++ % 20) / 20.0, true);
     });
     PumpFor(runMs);

@@ -6,7 +6,10 @@
 //  - reading the names and metrics of the embedded Roboto font, in
 //    microseconds per read;
 //  - checking that the font rasteriser can use that font without reading
-//    outside its bytes (once per font and process), in microseconds.
+//    outside its bytes (once per font and process), in microseconds;
+//  - refusing a picture of 16384 x 16384 pixels declared in a file of a few
+//    hundred bytes (baseline and progressive JPEG, PNG), in microseconds:
+//    it is refused from its header, where decoding it would take seconds.
 //
 // Usage: graphics_bench [--quick]   (--quick: a few rounds only, as a smoke run)
 
@@ -19,9 +22,11 @@
 #include "bench/Stopwatch.h"
 #include "core/ModuleResources.h"
 #include "graphics/IShadowBlur.h"
+#include "graphics/drawing/DecodedImage.h"
 #include "graphics/resources/ISharedCache.h"
 #include "graphics/resources/ITrueTypeInfo.h"
 #include "graphics/resources/TrueTypeBounds.h"
+#include "tests/graphics/drawing/huge_pictures.h"
 
 namespace {
 
@@ -88,6 +93,14 @@ double FontCheckMicroseconds(const unsigned char* bytes, int32_t size, int round
   return (NowNanoseconds() - start) / rounds / 1000.0;
 }
 
+double RefusalMicroseconds(const std::vector<uint8_t>& file, int rounds) {
+  plugkit::canvas::IDecodedImage image;
+  const double start = NowNanoseconds();
+  for (int r = 0; r < rounds; ++r)
+    gSink = gSink + image.Decode(file.data(), static_cast<int32_t>(file.size()), 16384);
+  return (NowNanoseconds() - start) / rounds / 1000.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,5 +131,9 @@ int main(int argc, char** argv) {
               FontReadMicroseconds(roboto, size, quick ? 2 : 2000));
   std::printf("Roboto checked for the rasteriser: %.1f microseconds\n",
               FontCheckMicroseconds(roboto, size, quick ? 2 : 200));
+
+  std::printf("16384 x 16384 picture in a few hundred bytes refused (microseconds)\n");
+  for (const auto& h : plugkit::canvas::test::HugeDeclaredPictures())
+    std::printf("  %-40s %10.1f (%zu bytes)\n", h.Name, RefusalMicroseconds(h.Bytes, quick ? 2 : 2000), h.Bytes.size());
   return 0;
 }

@@ -62,8 +62,8 @@ IApiBase::IApiBase(const IPluginDescriptor& descriptor)
   mStateChunks = descriptor.stateChunks;
   mApiKind = static_cast<int32_t>(EApiKind::VST2);
   mExtraIdentifier.Assign(descriptor.extraIdentifier);
-  // Stands in until the host shows the editor on a thread of its choice.
-  mUserInterfaceThread.store(CurrentThreadTag(), std::memory_order_release);
+  // Stands in until the host makes a call of its user-interface thread.
+  TakeCallingThread();
 
   char stamp[64];
   FormatLocalTimeStamp(stamp, sizeof stamp);
@@ -73,6 +73,7 @@ IApiBase::IApiBase(const IPluginDescriptor& descriptor)
 IApiBase::~IApiBase() {
   // Ticks call back into this object; they must end before any of it goes.
   StopEditorTimer();
+  ForgetUserInterfaceThread();
 }
 
 bool IApiBase::StartEditorTimer() {

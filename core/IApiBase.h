@@ -9,25 +9,31 @@
 // The virtual operations below continue IPluginBase's table in slot order.
 //
 // Threads:
-// - The user-interface thread is the thread on which the host shows the
-//   editor: the thread of AttachEditor (VST 2.4 effEditOpen, VST 3 attached)
-//   and, in VST 3, of createView. Until an editor is shown, the thread that
-//   constructed the object stands in. A host may build the object on a loader
-//   or worker thread and show the editor on another: the showing thread then
-//   takes over (AdoptUserInterfaceThread), the editor timer moves to it, and
-//   from then on nothing reaches the editor from the old one. Editor
-//   gestures, the editor tick, SetHost and everything inherited run on the
-//   user-interface thread, except the preset and state operations, which any
-//   thread may call (they hold IPluginBase's state lock).
+// - The user-interface thread is the host's: the bindings take it from the
+//   host calls that their format makes on that thread, with or without an
+//   editor (VST 2.4: effOpen and effEditOpen; VST 3: the controller's
+//   initialize and setComponentHandler, createView and attached), through
+//   AdoptUserInterfaceThread. Until the first of them, the thread that
+//   constructed the object stands in. A host may build the object on a
+//   loader or worker thread and make those calls on another: that thread
+//   then takes over, the editor timer moves to it, and from then on nothing
+//   reaches the editor or the host from the old one. A thread that has ended
+//   is never taken for it: the object keeps the thread's handle, so that no
+//   later thread can come with its id. Editor gestures, the editor tick,
+//   SetHost and everything inherited run on the user-interface thread,
+//   except the preset and state operations, which any thread may call (they
+//   hold IPluginBase's state lock).
 // - OnUserInterfaceThread is the one check of it: every part of the plug-in
 //   that keeps editor-only values (the product's strip, about box and title)
-//   asks it, so they follow the thread when it moves.
+//   asks it, so they follow the thread when it moves. Work of that thread
+//   that other threads ask for is an IUserInterfaceTask: done at once on it,
+//   else marked for the next tick.
 // - PushParamFromHost may come from any thread (a VST 2.4 host may set
 //   parameters from its audio thread). Off the user-interface thread it never
 //   touches the editor: it queues the value, and the next tick applies it. A
-//   value that cannot be queued marks the editor stale instead: the next tick
-//   shows every parameter's current value, so the editor never keeps one it
-//   missed.
+//   value that cannot be queued marks the editor stale instead (a task): the
+//   next tick shows every parameter's current value, so the editor never
+//   keeps one it missed.
 // - Queues (see core/IHandoffQueue.h), each with one producer and one consumer:
 //     parameter updates  audio -> editor   IParamUpdate       512 usable
 //     MIDI to editor     audio -> editor   IMidiShortMessage   32 usable
@@ -57,6 +63,7 @@
 #include "core/IStringBuffer.h"
 #include "core/ISysExPacket.h"
 #include "core/ISysExView.h"
+#include "core/IUserInterfaceTask.h"
 #include "core/Timer.h"
 
 namespace plugkit {
@@ -124,6 +131,7 @@ public:
   // The host shows the editor: the calling thread becomes the user-interface
   // thread (AdoptUserInterfaceThread) before the delegate opens it.
   void* AttachEditor(void* parentWindow) override;
+  void DetachEditor() override;
   // On the user-interface thread as the delegate's (the editor shows every
   // value). A state or preset call from another thread must not reach into
   // the editor's controls: there every value is queued for the next tick
@@ -145,14 +153,19 @@ public:
   void QueueMidiForProcessor(const IMidiShortMessage& message) override;
   void QueueSysExForProcessor(const ISysExView& view) override;
 
-  // The 20 ms editor tick, on the user-interface thread. When the plug-in has
-  // an editor: the parameter-update queue goes to PushParamValue (real
-  // values); when an update was dropped since the last tick, every
-  // parameter's current value follows it; then the MIDI queue goes to
-  // PushMidiToEditor, then the SysEx queue to PushSysExToEditor. Each queue
-  // drains what was waiting when it started. Always ends with OnEditorTick.
-  // A tick that fires on another thread (a timer the user-interface thread
-  // has just left) does nothing.
+  // The 20 ms editor tick, on the user-interface thread. The whole tick
+  // holds the plug-in and the open editor (an ICanvas::ICallScope that only
+  // takes a plug-in still alive: one whose last release has begun on
+  // another thread is not held, and the tick does nothing), so a host may
+  // release it, or close the editor, inside any call the tick makes;
+  // nothing of it is touched after the scope ends. When the plug-in has an editor, the
+  // parameter-update queue goes to PushParamValue (real values). Then every
+  // marked IUserInterfaceTask runs (the base's: when an update was dropped
+  // since the last tick, every parameter's current value follows). Then,
+  // with an editor, the MIDI queue goes to PushMidiToEditor and the SysEx
+  // queue to PushSysExToEditor. Each queue drains what was waiting when it
+  // started. Always ends with OnEditorTick. A tick on any thread but the
+  // user-interface thread does nothing.
   void OnEditorTimer(Timer& timer);
 
   // Called by the bindings once the host is known: identifies the host by
@@ -166,6 +179,8 @@ public:
   // Whether the caller runs on the user-interface thread (see Threads above).
   // Any thread; never allocates or locks, so the audio thread may ask.
   bool OnUserInterfaceThread() const;
+  // The editor's thread is the user-interface thread. Any thread, as above.
+  bool OnEditorThread() const override { return OnUserInterfaceThread(); }
 
 protected:
   // Creates the 20 ms editor timer bound to OnEditorTimer, replacing (and
@@ -179,14 +194,16 @@ protected:
   void StopEditorTimer();
   bool HasEditorTimer() const { return mEditorTimer != nullptr; }
 
-  // Makes the calling thread the user-interface thread: called where the
-  // host shows the editor (AttachEditor, and the VST 3 binding's createView).
-  // Nothing changes when it already is. Otherwise, in this order: the thread
-  // changes under the state lock, so a preset call on the old thread either
-  // has finished with the editor's values or finds it is no longer theirs;
-  // then a running editor timer is rescheduled on the calling thread (a tick
-  // still running on the old thread is waited for, none follows there).
-  // Call it only where no editor of another thread is open.
+  // Makes the calling thread the user-interface thread: called by the
+  // bindings in the host calls listed under Threads above. Nothing changes
+  // when it already is, nor while an editor is open on another thread (the
+  // editor's window and controls stay with the thread they were made on).
+  // Otherwise, in this order: a running editor timer is stopped (a tick
+  // still running on the old thread is waited for, so none runs there once
+  // the thread has changed); the thread changes under the state lock, so a
+  // preset call on the old thread either has finished with the editor's
+  // values or finds it is no longer theirs; the timer starts again on the
+  // calling thread.
   void AdoptUserInterfaceThread();
 
   // Audio-thread side of the queues. Each has exactly one producer and one
@@ -212,7 +229,19 @@ protected:
   IHandoffQueue<ISysExPacket>& SysExToProcessorQueue() { return mSysExToProcessor; }
 
 private:
+  friend class IUserInterfaceTask;
+
   static uint32_t CurrentThreadTag();
+  // Makes the calling thread the user-interface thread and keeps its handle,
+  // letting go of the old one. The constructor, or under the state lock.
+  void TakeCallingThread();
+  void ForgetUserInterfaceThread();
+  // Every parameter's current value to the editor (the stale task's work).
+  bool ShowEveryParamValue();
+  // The tasks, in the order they were constructed (construction and
+  // destruction only).
+  void ListTask(IUserInterfaceTask& task);
+  void UnlistTask(IUserInterfaceTask& task);
 
   IStringBuffer mBuildDescription;
   std::unique_ptr<Timer> mEditorTimer;
@@ -222,9 +251,13 @@ private:
   IHandoffQueue<ISysExPacket> mSysExToProcessor{kSysExQueueSlots};
   IHandoffQueue<ISysExPacket> mSysExToEditor{kSysExQueueSlots};
   std::atomic_flag mParamProducerBusy = ATOMIC_FLAG_INIT;
-  // Set when a parameter update for the editor was dropped; the tick clears it.
-  std::atomic<bool> mEditorStale{false};
+  IUserInterfaceTask* mTasks = nullptr;
+  // Marked when a parameter update for the editor was dropped.
+  IUserInterfaceTask mEditorStale{*this, [this] { return ShowEveryParamValue(); }};
   std::atomic<uint32_t> mUserInterfaceThread{0};
+  void* mUserInterfaceThreadHandle = nullptr;  // changed under the state lock
+  // Whether an editor is open; written on the user-interface thread.
+  std::atomic<bool> mEditorShown{false};
 };
 
 } // namespace plugkit

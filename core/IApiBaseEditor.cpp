@@ -7,6 +7,7 @@
 
 #include "core/IParam.h"
 #include "core/ISectionLock.h"
+#include "graphics/ICanvas.h"
 
 namespace plugkit {
 
@@ -120,17 +121,23 @@ bool IApiBase::QueueParamForEditor(int32_t index, double value) {
     }
   }
   // The editor would keep the value it has for good; the tick shows every
-  // current value instead. Released after the parameter was set, so the tick
+  // current value instead. Marked after the parameter was set, so the tick
   // reads the new value.
-  mEditorStale.store(true, std::memory_order_release);
+  mEditorStale.Mark();
   return false;
 }
 
 // --- The editor tick ---------------------------------------------------------------
 
 void IApiBase::OnEditorTimer(Timer& /*timer*/) {
-  // A tick of the timer that the user-interface thread has just left behind.
+  // Editor values and host calls belong to the user-interface thread alone.
   if (!OnUserInterfaceThread()) return;
+  // The tick is a way in of its own: what it hands the editor, and the host
+  // calls it makes, may see the host close the editor or release the
+  // plug-in (which then goes when the tick returns). A plug-in whose last
+  // release has begun on another thread is left alone.
+  canvas::ICanvas::ICallScope call(*this, canvas::ICanvas::ICallScope::kIfAlive);
+  if (!call.Holds()) return;
   if (HasEditor()) {
     // Each queue gives up what was waiting when the tick began: a producer
     // that keeps pushing cannot hold the user-interface thread here.
@@ -138,11 +145,10 @@ void IApiBase::OnEditorTimer(Timer& /*timer*/) {
     for (int32_t n = mParamUpdates.Capacity(); n > 0 && mParamUpdates.Take(update); --n) {
       if (GetParam(update.index) != nullptr) PushParamValue(update.index, update.value, false);
     }
-    // Cleared before the values are read: an update dropped meanwhile marks
-    // the editor again for the next tick.
-    if (mEditorStale.exchange(false, std::memory_order_acquire)) {
-      for (int32_t i = 0; i < ParamCount(); ++i) PushParamValue(i, GetParam(i)->Value(), false);
-    }
+  }
+  // After the queue, so that a refresh of every value has the last word.
+  for (IUserInterfaceTask* task = mTasks; task; task = task->mNext) task->RunIfMarked();
+  if (HasEditor()) {
     IMidiShortMessage message;
     for (int32_t n = mMidiToEditor.Capacity(); n > 0 && mMidiToEditor.Take(message); --n) {
       PushMidiToEditor(message);
@@ -155,6 +161,11 @@ void IApiBase::OnEditorTimer(Timer& /*timer*/) {
     }
   }
   OnEditorTick();
+}
+
+bool IApiBase::ShowEveryParamValue() {
+  for (int32_t i = 0; i < ParamCount(); ++i) PushParamValue(i, GetParam(i)->Value(), false);
+  return true;
 }
 
 } // namespace plugkit

@@ -1,6 +1,6 @@
-// IApiBase: which thread is the user-interface thread, and how it moves to
-// the thread that shows the editor. Kept apart because it is the one part of
-// the base that needs a Windows call.
+// IApiBase: which thread is the user-interface thread, how it moves to the
+// thread of the host's calls, and the tasks that wait for it. Kept apart
+// because it is the one part of the base that needs Windows calls.
 
 #include "core/IApiBase.h"
 
@@ -16,27 +16,64 @@ namespace plugkit {
 // for threads it did not create). Ids are never 0.
 uint32_t IApiBase::CurrentThreadTag() { return static_cast<uint32_t>(GetCurrentThreadId()); }
 
+void IApiBase::TakeCallingThread() {
+  // The handle keeps the thread's id from being given to a new thread once
+  // this one has ended, as Windows does with the ids of ended threads.
+  HANDLE handle = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
+  ForgetUserInterfaceThread();
+  mUserInterfaceThreadHandle = handle;
+  mUserInterfaceThread.store(CurrentThreadTag(), std::memory_order_release);
+}
+
+void IApiBase::ForgetUserInterfaceThread() {
+  if (mUserInterfaceThreadHandle) CloseHandle(static_cast<HANDLE>(mUserInterfaceThreadHandle));
+  mUserInterfaceThreadHandle = nullptr;
+}
+
 void IApiBase::AdoptUserInterfaceThread() {
-  const uint32_t caller = CurrentThreadTag();
+  if (OnUserInterfaceThread() || mEditorShown.load(std::memory_order_acquire)) return;
+  // Ticks come through the message loop of the thread that scheduled the
+  // timer. The old thread's stop first, a tick running there waited for:
+  // none runs there once the thread has changed.
+  const bool ticking = HasEditorTimer();
+  StopEditorTimer();
   {
     // Preset calls on the old thread take the title for the editor under
     // this lock: one still running finishes before the thread changes.
     ISectionGuard guard(StateLock());
-    if (mUserInterfaceThread.load(std::memory_order_relaxed) == caller) return;
-    mUserInterfaceThread.store(caller, std::memory_order_release);
+    TakeCallingThread();
   }
-  // Ticks come through the message loop of the thread that scheduled the
-  // timer; the old thread's stop once this returns.
-  if (HasEditorTimer()) StartEditorTimer();
+  if (ticking) StartEditorTimer();
 }
 
 void* IApiBase::AttachEditor(void* parentWindow) {
   AdoptUserInterfaceThread();
-  return IPluginBase::AttachEditor(parentWindow);
+  void* view = IPluginBase::AttachEditor(parentWindow);
+  mEditorShown.store(EditorGraphics() != nullptr, std::memory_order_release);
+  return view;
+}
+
+void IApiBase::DetachEditor() {
+  IPluginBase::DetachEditor();
+  mEditorShown.store(EditorGraphics() != nullptr, std::memory_order_release);
 }
 
 bool IApiBase::OnUserInterfaceThread() const {
   return mUserInterfaceThread.load(std::memory_order_acquire) == CurrentThreadTag();
+}
+
+void IApiBase::ListTask(IUserInterfaceTask& task) {
+  IUserInterfaceTask** end = &mTasks;
+  while (*end) end = &(*end)->mNext;
+  *end = &task;
+}
+
+void IApiBase::UnlistTask(IUserInterfaceTask& task) {
+  for (IUserInterfaceTask** at = &mTasks; *at; at = &(*at)->mNext) {
+    if (*at != &task) continue;
+    *at = task.mNext;
+    return;
+  }
 }
 
 } // namespace plugkit

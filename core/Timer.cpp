@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include "core/IPointerArray.h"
-#include "core/ISectionLock.h"
 
 namespace plugkit {
 
@@ -16,9 +15,13 @@ class Timer_impl;
 
 // Every running timer of the process, whichever plug-in instance or control
 // made it, so that the one timer procedure can find the callback of an id.
-// The list does not own the timers; their owners delete them.
+// The list does not own the timers; their owners delete them. The lock is
+// held only for looking up and changing entries, never while a callback
+// runs; CallbackEnded wakes a thread of another thread's timer waiting for
+// its callback to return.
 struct ITimerList {
-  ISectionLock Lock;
+  SRWLOCK Lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE CallbackEnded = CONDITION_VARIABLE_INIT;
   IPointerArray<Timer_impl> Running;
 };
 
@@ -30,6 +33,14 @@ ITimerList& TimerList() {
 // Set the list up while the module loads, before any host thread can race to
 // create the first timer.
 const ITimerList& kTimerListAtLoad = TimerList();
+
+class IListGuard {
+public:
+  IListGuard() { AcquireSRWLockExclusive(&TimerList().Lock); }
+  ~IListGuard() { ReleaseSRWLockExclusive(&TimerList().Lock); }
+  IListGuard(const IListGuard&) = delete;
+  IListGuard& operator=(const IListGuard&) = delete;
+};
 
 // The callback lives apart from the timer so that a callback may delete its
 // own timer: a tick holds a reference on the slot until the call returns.
@@ -70,11 +81,10 @@ public:
       mThread(GetCurrentThreadId()) {}
 
   ~Timer_impl() override {
+    Stop();
     bool last;
     {
-      ITimerList& list = TimerList();
-      ISectionGuard guard(list.Lock);
-      Stop();
+      IListGuard guard;
       last = ReleaseSlot(mSlot);
     }
     // The callback's captures are destroyed outside the lock, unless a tick on
@@ -88,9 +98,8 @@ public:
     if (!mSlot || !mSlot->Callback || mInterval < 0) return;
     const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(mInterval), &Timer_impl::OnTimerMessage);
     if (id == 0) return;
-    ITimerList& list = TimerList();
-    ISectionGuard guard(list.Lock);
-    if (!list.Running.Add(this)) {
+    IListGuard guard;
+    if (!TimerList().Running.Add(this)) {
       // Not listed, it could never be found by its ticks nor stopped again.
       KillTimer(nullptr, id);
       return;
@@ -102,20 +111,27 @@ public:
 
 private:
   void Stop() {
+    const bool here = GetCurrentThreadId() == mThread;
     bool orphaned = false;
     {
+      IListGuard guard;
       ITimerList& list = TimerList();
-      ISectionGuard guard(list.Lock);
-      if (mId == 0) return;
-      if (GetCurrentThreadId() == mThread) {
-        KillTimer(nullptr, mId);
-      } else {
-        // KillTimer cannot reach another thread's timer: its next tick
-        // there finds no entry and kills it (OnTimerMessage).
-        orphaned = ThreadRuns(mThread);
+      if (mId != 0) {
+        if (here) {
+          KillTimer(nullptr, mId);
+        } else {
+          // KillTimer cannot reach another thread's timer: its next tick
+          // there finds no entry and kills it (OnTimerMessage).
+          orphaned = ThreadRuns(mThread);
+        }
+        list.Running.Remove(list.Running.Find(this));
+        mId = 0;
       }
-      list.Running.Remove(list.Running.Find(this));
-      mId = 0;
+      // Unlisted, no tick can start the callback again. One that runs on the
+      // timer's own thread is waited for, so that whatever it uses may go
+      // once this returns; on the timer's own thread it is the caller itself.
+      while (!here && mSlot && mSlot->Busy)
+        SleepConditionVariableSRW(&list.CallbackEnded, &list.Lock, INFINITE, 0);
     }
     if (orphaned) PinModule();
   }
@@ -127,23 +143,43 @@ private:
 };
 
 void CALLBACK Timer_impl::OnTimerMessage(HWND, UINT, UINT_PTR id, DWORD) {
-  ITimerList& list = TimerList();
-  ISectionGuard guard(list.Lock);
   const DWORD thread = GetCurrentThreadId();
-  for (Timer_impl* timer : list.Running) {
-    if (timer->mId != id || timer->mThread != thread) continue;
-    ICallbackSlot* slot = timer->mSlot;
-    if (slot->Busy) return;
-    ++slot->References;
-    slot->Busy = true;
-    slot->Callback(*timer); // may delete the timer, and change the list
-    slot->Busy = false;
-    if (ReleaseSlot(slot)) delete slot;
+  Timer_impl* found = nullptr;
+  ICallbackSlot* slot = nullptr;
+  {
+    IListGuard guard;
+    for (Timer_impl* timer : TimerList().Running) {
+      if (timer->mId != id || timer->mThread != thread) continue;
+      found = timer;
+      slot = timer->mSlot;
+      break;
+    }
+    if (found) {
+      // A tick that comes while the callback runs a nested message loop.
+      if (slot->Busy) return;
+      ++slot->References;
+      slot->Busy = true;
+    }
+  }
+  if (!found) {
+    // A tick of a timer that was stopped from another thread, or one already
+    // queued when its timer was stopped: make sure the system timer is gone.
+    KillTimer(nullptr, id);
     return;
   }
-  // A tick of a timer that was stopped from another thread, or one already
-  // queued when its timer was stopped: make sure the system timer is gone.
-  KillTimer(nullptr, id);
+  // Without the lock: the callback may build, delete or wait for other
+  // timers, on any thread. The slot's reference keeps the callback alive
+  // should the callback delete its own timer; a delete from another thread
+  // waits until Busy is cleared.
+  slot->Callback(*found);
+  bool last;
+  {
+    IListGuard guard;
+    slot->Busy = false;
+    last = ReleaseSlot(slot);
+  }
+  WakeAllConditionVariable(&TimerList().CallbackEnded);
+  if (last) delete slot;
 }
 
 } // namespace
@@ -155,9 +191,8 @@ Timer* Timer::Schedule(ITimerCallback callback, int32_t intervalMs) {
 }
 
 int32_t Timer::RunningCount() {
-  ITimerList& list = TimerList();
-  ISectionGuard guard(list.Lock);
-  return list.Running.Count();
+  IListGuard guard;
+  return TimerList().Running.Count();
 }
 
 } // namespace plugkit

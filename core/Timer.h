@@ -7,8 +7,9 @@
 // Contract:
 // - Callbacks run on the scheduling thread, which must pump messages (a
 //   host's UI thread does). Cancel and delete may come from any thread; from
-//   another thread they wait for a callback that is running to finish, and
-//   once they return the callback never runs again.
+//   another thread they wait for a callback that is running to return, and
+//   once they return the callback never runs again. A callback therefore
+//   must not wait for a thread that is deleting its timer.
 // - The system timer behind it belongs to the scheduling thread, and only
 //   that thread can stop it. A cancel there stops it at once. A cancel from
 //   another thread while the scheduling thread lives leaves it to that
@@ -18,10 +19,11 @@
 //   the plug-in on a worker and unloads it at once never has its
 //   user-interface thread call into a freed module. A scheduling thread that
 //   has ended took its timers with it; nothing is pinned for those.
-// - Every callback runs while holding the process-wide timer-list lock, which
-//   is re-entrant for its owner: a callback may schedule, cancel or delete
-//   timers on its own thread (its own timer included), but must never wait for
-//   another thread that takes the timer lock (such as one deleting a timer).
+// - No lock of the framework is held while a callback runs: the process-wide
+//   timer list is locked only to find the callback, and the callback is kept
+//   alive by a count of its own. So a callback may schedule, cancel or delete
+//   any timer (its own included), build and release plug-in instances, call
+//   a host, and wait for other threads that do the same.
 // - A callback is not re-entered: a tick of the same timer that arrives while
 //   its callback runs a nested message loop is skipped.
 // - The caller owns the returned timer and deletes it to stop it for good.

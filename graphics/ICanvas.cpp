@@ -164,6 +164,19 @@ ICanvas::ICallScope::ICallScope(ICanvas* canvas) : mCanvas(canvas), mDelegate(ca
   if (mCanvas) ++mCanvas->mCallDepth;
 }
 
+ICanvas::ICallScope::ICallScope(ICanvasEditorDelegate& delegate, EHold hold) {
+  if (hold == kIfAlive) {
+    if (!delegate.TryHoldForEditorCall()) return;
+  } else {
+    delegate.HoldForEditorCall();
+  }
+  mDelegate = &delegate;
+  // Elsewhere than on its thread the canvas is not touched at all (the
+  // delegate's operations leave such calls' work to that thread).
+  if (delegate.OnEditorThread()) mCanvas = delegate.EditorGraphics();
+  if (mCanvas) ++mCanvas->mCallDepth;
+}
+
 ICanvas::ICallScope::~ICallScope() {
   if (mCanvas && --mCanvas->mCallDepth == 0 && mCanvas->mDisposed) delete mCanvas;
   // Last: the plug-in the host deleted meanwhile goes after its canvas.

@@ -368,8 +368,11 @@ public:
 
   // Resources. Images come from the module's resources or files by name
   // (LocateScaledResource), are decoded by the back-end and kept in
-  // ImageCache(); a failure answers the empty (not loaded) handle and
-  // caches nothing. scale 0 (or below) means ScreenScale.
+  // ImageCache(); a failure answers the empty (not loaded) handle. A
+  // variant that does not decode is remembered as refused for as long as
+  // the cache keeps its images (the drawing context's life): fetching it
+  // again answers the empty handle without reading or decoding anything.
+  // scale 0 (or below) means ScreenScale.
   //
   // FetchImage: the bitmap cached for (name, scale); else the best scaled
   // variant found (the cached bitmap for that variant's scale, or one
@@ -673,12 +676,12 @@ public:
   // Lifetime: the editor's code never runs on a deleted canvas, control or
   // plug-in.
   //
-  // Every way into the editor's code from outside holds an ICallScope for as
-  // long as it runs: the editor window's message procedures (input, ticks
-  // and paints, and so every menu and dialog loop and every deferred
-  // action), and the editor delegate's and the bindings' calls into the
-  // canvas. From inside any of them the host may close the editor (it
-  // answers a gesture, a value, a size request or a preset change by
+  // Every way into the plug-in from outside holds an ICallScope for its
+  // whole length: each binding's doors (every host call that can reach the
+  // editor), the editor tick, and the editor window's message procedures
+  // (input, ticks and paints, and so every menu and dialog loop and every
+  // deferred action). From inside any of them the host may close the editor
+  // (it answers a gesture, a value, a size request or a preset change by
   // closing it, or closes it while a menu or dialog of the editor is open)
   // and may delete the plug-in. The guarantee:
   // - Dispose, the one way an editor's canvas ends, closes the window at once
@@ -687,29 +690,51 @@ public:
   //   text and deferred requests forgotten), but deletes the canvas with
   //   its controls only when the outermost scope ends. Whatever made the
   //   host call returns into live objects and needs no check of its own.
-  // - A scope holds the canvas' delegate as well (HoldForEditorCall): a
-  //   plug-in the host deletes meanwhile goes when the scope ends, after its
-  //   canvas.
+  // - A scope holds the plug-in (the delegate's HoldForEditorCall) as well: a
+  //   plug-in the host deletes meanwhile goes when the outermost scope
+  //   ends, after its canvas.
   // - A closed canvas answers nothing: a menu or dialog whose loop saw the
-  //   window go reports no choice (and calls no done function), no menu
+  //   editor close reports no choice (and calls no done function), no menu
   //   result reaches a control, no deferred action runs.
   // A canvas must not be deleted in any other way while a scope of its is
-  // held. User-interface thread only.
+  // held.
+  //
+  // Threads: the call depth is touched only on the thread of the canvas'
+  // window (the editor's thread): the window procedures run there, and a
+  // scope taken from the delegate holds the canvas only there
+  // (ICanvasEditorDelegate::OnEditorThread). The plug-in hold may be taken
+  // on any thread; the delegate's HoldForEditorCall says how it counts.
   // ---------------------------------------------------------------------
 
   class ICallScope {
   public:
-    // canvas may be null: the scope then holds nothing.
+    // The editor's own ways in (its window procedures): holds canvas and
+    // its delegate. canvas may be null: the scope then holds nothing.
     explicit ICallScope(ICanvas* canvas);
+    // How a scope from the delegate takes the plug-in hold.
+    enum EHold {
+      kHeld,     // a host's call: the host holds the plug-in while it calls
+      kIfAlive,  // work the plug-in starts itself (the editor tick): nothing
+                 // is held once the plug-in's deletion has begun on another
+                 // thread (TryHoldForEditorCall), and Holds() says so
+    };
+    // A way into the plug-in from outside (a binding's door, the editor
+    // tick), on any thread: holds delegate and, on the editor's thread, the
+    // canvas it has open, if any. An editor opened during the call is held
+    // by the call that opens it (ICanvasEditorDelegate::AttachEditor).
+    explicit ICallScope(ICanvasEditorDelegate& delegate, EHold hold = kHeld);
     // Deletes a canvas disposed of meanwhile when this is its outermost
     // scope, then lets go of the delegate (which may delete the plug-in).
     ~ICallScope();
     ICallScope(const ICallScope&) = delete;
     ICallScope& operator=(const ICallScope&) = delete;
+    // False only for a kIfAlive scope that found the plug-in going: then
+    // the caller must not touch it.
+    bool Holds() const { return mDelegate != nullptr || mCanvas != nullptr; }
 
   private:
-    ICanvas* mCanvas;
-    ICanvasEditorDelegate* mDelegate;
+    ICanvas* mCanvas = nullptr;
+    ICanvasEditorDelegate* mDelegate = nullptr;
   };
 
   // Closes canvas' window (CloseEditorWindow) and deletes canvas: at once,
@@ -718,6 +743,8 @@ public:
   static void Dispose(ICanvas* canvas);
   // Whether one of this canvas' scopes is held: the editor's own code runs.
   bool InCall() const { return mCallDepth > 0; }
+  // Whether Dispose has ended this canvas (it waits for its outermost scope).
+  bool Disposed() const { return mDisposed; }
   // Ends everything in progress, as the editor's close does, without
   // deleting anything: every capture is dropped (its gestures ended, no
   // release delivered), a corner drag ends, the hovered, edited and
@@ -954,7 +981,7 @@ private:
   bool mMultiTouchEnabled = false;
   std::deque<IStackedLayer> mLayerStack;
   std::deque<IDeferredAction> mDeferredActions;
-  int32_t mCallDepth = 0;     // scopes held (ICallScope)
+  int32_t mCallDepth = 0;     // scopes held (ICallScope); the window's thread only
   bool mDisposed = false;     // Dispose waits for the outermost scope
 };
 

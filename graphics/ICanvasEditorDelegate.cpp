@@ -30,11 +30,9 @@ void PutFloat32LE(uint8_t* out, float value) {
 ICanvasEditorDelegate::ICanvasEditorDelegate(int32_t paramCount) : IEditorDelegate(paramCount) {}
 
 ICanvasEditorDelegate::~ICanvasEditorDelegate() {
-  // No call of the editor's runs now: a plug-in that a host deletes while
-  // one does waits for it (HoldForEditorCall).
   ICanvas* graphics = mGraphics;
   mGraphics = nullptr;
-  delete graphics;
+  ICanvas::Dispose(graphics);
 }
 
 void* ICanvasEditorDelegate::AttachEditor(void* parentWindow) {
@@ -70,6 +68,12 @@ void ICanvasEditorDelegate::DetachEditor() {
 
 void ICanvasEditorDelegate::HoldForEditorCall() {}
 void ICanvasEditorDelegate::ReleaseEditorHold() {}
+bool ICanvasEditorDelegate::OnEditorThread() const { return true; }
+
+bool ICanvasEditorDelegate::TryHoldForEditorCall() {
+  HoldForEditorCall();
+  return true;
+}
 
 bool ICanvasEditorDelegate::OpenHostContextMenu(IControl& /*control*/, IPopupMenu& /*menu*/, float /*x*/,
                                                 float /*y*/) {
@@ -78,7 +82,6 @@ bool ICanvasEditorDelegate::OpenHostContextMenu(IControl& /*control*/, IPopupMen
 
 bool ICanvasEditorDelegate::OnHostKeyDown(const IKeyStroke& key) {
   if (!mGraphics) return false;
-  ICanvas::ICallScope call(mGraphics);
   float x = -1.0f, y = -1.0f;
   if (!mGraphics->QueryPointerPosition(x, y)) x = y = -1.0f;
   return mGraphics->OnKeyDown(x, y, key);
@@ -86,7 +89,6 @@ bool ICanvasEditorDelegate::OnHostKeyDown(const IKeyStroke& key) {
 
 bool ICanvasEditorDelegate::OnHostKeyUp(const IKeyStroke& key) {
   if (!mGraphics) return false;
-  ICanvas::ICallScope call(mGraphics);
   float x = -1.0f, y = -1.0f;
   if (!mGraphics->QueryPointerPosition(x, y)) x = y = -1.0f;
   return mGraphics->OnKeyUp(x, y, key);
@@ -94,7 +96,6 @@ bool ICanvasEditorDelegate::OnHostKeyUp(const IKeyStroke& key) {
 
 void ICanvasEditorDelegate::PushControlValue(int32_t controlTag, double normalisedValue) {
   if (!mGraphics || controlTag < 0) return;
-  ICanvas::ICallScope call(mGraphics);
   mGraphics->VisitControls([&](IControl& control) {
     if (control.ControlId() == controlTag) control.TakeValueFromDelegate(normalisedValue, 0);
   });
@@ -103,14 +104,12 @@ void ICanvasEditorDelegate::PushControlValue(int32_t controlTag, double normalis
 void ICanvasEditorDelegate::PushControlMessage(int32_t controlTag, int32_t messageTag, int32_t size,
                                                const void* data) {
   if (!mGraphics || controlTag < 0) return;
-  ICanvas::ICallScope call(mGraphics);
   mGraphics->VisitControls([&](IControl& control) {
     if (control.ControlId() == controlTag) control.OnDelegateMessage(messageTag, size, data);
   });
 }
 
 void ICanvasEditorDelegate::PushMidiToEditor(const IMidiShortMessage& message) {
-  ICanvas::ICallScope call(mGraphics);
   if (mGraphics) {
     mGraphics->VisitControls([&](IControl& control) {
       if (control.TakesMidi()) control.OnMidiFromDelegate(message);
@@ -120,7 +119,6 @@ void ICanvasEditorDelegate::PushMidiToEditor(const IMidiShortMessage& message) {
 }
 
 void ICanvasEditorDelegate::PushParamValue(int32_t index, double value, bool isNormalised) {
-  ICanvas::ICallScope call(mGraphics);
   if (mGraphics && index >= 0 && !std::isnan(value)) {
     bool known = true;
     if (!isNormalised) {
@@ -163,7 +161,6 @@ int32_t ICanvasEditorDelegate::UnserializeEditorSize(const IStateBuffer& chunk, 
   // A short or damaged record leaves the remembered size alone rather than
   // replacing part of it with zeros.
   if (pos < 0 || width < 0 || height < 0 || !std::isfinite(scale) || scale < 0.0f) return -1;
-  ICanvas::ICallScope call(mGraphics);
   if (!mGraphics) {
     mStoredWidth = width;
     mStoredHeight = height;
@@ -176,7 +173,6 @@ int32_t ICanvasEditorDelegate::UnserializeEditorSize(const IStateBuffer& chunk, 
 
 void ICanvasEditorDelegate::ApplyHostScale(float scale) {
   if (!mGraphics || !(scale > 0.0f) || !std::isfinite(scale)) return;
-  ICanvas::ICallScope call(mGraphics);
   // Limited before rounding so the conversion to an integer stays defined.
   const float limited = std::min(scale, static_cast<float>(ICanvas::kMaxScreenScale));
   mGraphics->ApplyScreenScale(static_cast<int32_t>(std::lround(limited)));

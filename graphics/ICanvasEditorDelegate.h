@@ -21,11 +21,13 @@
 // DetachEditor or destruction).
 //
 // A host may close the editor, or delete the plug-in, from inside a call
-// the editor makes to it (ICanvas::ICallScope says what is guaranteed).
-// Every operation below that reaches the graphics holds a scope of it while
-// it runs. A delegate that a host can delete meanwhile keeps itself alive
-// for as long as a scope holds it (HoldForEditorCall, ReleaseEditorHold):
-// the bindings do.
+// the editor makes to it (ICanvas::ICallScope says what is guaranteed). The
+// operations below run inside a scope their caller holds: a binding's door
+// (every host call that can reach the editor), the editor tick or the
+// editor window's procedures; only AttachEditor takes one of its own, for
+// the graphics it builds. While a scope holds the plug-in (HoldForEditorCall,
+// ReleaseEditorHold), a plug-in the host deletes waits: the bindings count
+// those holds.
 //
 // Ownership: the graphics object is owned here from AttachEditor until
 // DetachEditor or this object's destruction; EditorGraphics() lends it.
@@ -61,7 +63,8 @@ public:
   static constexpr int32_t kEditorSizeBytes = 12;
 
   explicit ICanvasEditorDelegate(int32_t paramCount);
-  // Deletes an open editor's graphics (and so its controls).
+  // Ends an open editor's graphics (and so its controls) the one way a
+  // graphics ends, ICanvas::Dispose.
   ~ICanvasEditorDelegate() override;
 
   // Builds the graphics when none exists, re-applies the remembered size and
@@ -102,13 +105,23 @@ public:
   // not a positive number is ignored.
   void ApplyHostScale(float scale) override;
 
-  // Taken by every ICanvas::ICallScope of this delegate's graphics, and let
-  // go when the scope ends: while held, a plug-in the host deletes (VST 2.4
-  // effClose, VST 3 last release) waits, and is deleted by the last
-  // ReleaseEditorHold. User-interface thread. Base: nothing (a delegate
-  // that nothing but its owner deletes).
+  // The plug-in hold, taken by every ICanvas::ICallScope: while one is held
+  // the plug-in is not deleted; a plug-in the host deletes meanwhile (VST
+  // 2.4 effClose, VST 3 last release) goes with the last ReleaseEditorHold.
+  // Any thread: the bindings count atomically. Base: nothing (a delegate
+  // that only its owner deletes, and never while one of its calls runs).
   virtual void HoldForEditorCall();
   virtual void ReleaseEditorHold();
+  // The same hold for work the plug-in starts itself (the editor tick),
+  // which, unlike a host's call, may meet the plug-in's deletion on another
+  // thread: once that has begun, nothing is held and the answer is false.
+  // Otherwise true, and ReleaseEditorHold lets go. Base: HoldForEditorCall,
+  // true.
+  virtual bool TryHoldForEditorCall();
+  // Whether the caller runs on the editor's thread, the only thread on
+  // which the graphics is touched (a scope holds it only there). Base: true
+  // (a delegate without threads of its own).
+  virtual bool OnEditorThread() const;
 
   // Runs the graphics factory and returns its result (owned by the caller),
   // or null when no factory is installed.

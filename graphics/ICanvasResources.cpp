@@ -11,6 +11,7 @@
 #include "core/ModuleResources.h"
 #include "core/Utf8File.h"
 #include "graphics/ICanvas.h"
+#include "graphics/resources/APIBitmap.h"
 #include "graphics/resources/PlatformFont.h"
 
 namespace plugkit::canvas {
@@ -61,6 +62,19 @@ private:
   ICanvas& mCanvas;
   const bool mBound;
 };
+
+// Stands in the image cache for a variant that did not decode, so that a
+// control fetching it at every layout or paint does not have the file read
+// and decoded again each time. Never handed out: fetches answer the empty
+// handle for it.
+class IRefusedImage final : public APIBitmap {};
+
+bool IsRefused(const APIBitmap* bitmap) { return dynamic_cast<const IRefusedImage*>(bitmap) != nullptr; }
+
+// The handle for a cached bitmap (empty for a refused one).
+IImageHandle CachedHandle(APIBitmap* bitmap, int32_t frameCount, bool framesSideBySide, const char* name) {
+  return IImageHandle::Of(IsRefused(bitmap) ? nullptr : bitmap, frameCount, framesSideBySide, name);
+}
 
 int32_t WantedScale(int32_t scale, int32_t screenScale) {
   const int32_t s = scale > 0 ? scale : screenScale;
@@ -127,7 +141,7 @@ IImageHandle ICanvas::FetchImage(const char* name, int32_t frameCount, bool fram
   if (!cache || !name || !*name) return IImageHandle();
   const int32_t s = WantedScale(scale, ScreenScale());
   IImageCache::LockedView view(*cache);
-  if (APIBitmap* cached = view.Find(name, s)) return IImageHandle::Of(cached, frameCount, framesSideBySide, name);
+  if (APIBitmap* cached = view.Find(name, s)) return CachedHandle(cached, frameCount, framesSideBySide, name);
   const IContextBinding bound(*this);
 
   char extension[kMaxExtension + 1];
@@ -141,18 +155,23 @@ IImageHandle ICanvas::FetchImage(const char* name, int32_t frameCount, bool fram
   if (kind > 0) {
     bitmap = view.Find(name, found);
     if (!bitmap) {
-      bitmap = DecodeImageSource(path.Get(), found, kind, extension);
-      if (!bitmap) return IImageHandle();
       // Kept under the scale it was decoded for, so neither this variant
-      // nor a later fetch at another scale decodes it again.
+      // nor a later fetch at another scale decodes it again; one that does
+      // not decode is kept as refused.
+      bitmap = DecodeImageSource(path.Get(), found, kind, extension);
+      if (!bitmap) bitmap = new (std::nothrow) IRefusedImage;
+      if (!bitmap) return IImageHandle();
       if (!view.Add(bitmap, name, found)) {
         delete bitmap;
         return IImageHandle();
       }
     }
+    if (IsRefused(bitmap)) return IImageHandle();
   } else {
-    for (int32_t n = 3; n >= 1 && !bitmap; --n)
-      if (n != s) bitmap = view.Find(name, n);
+    for (int32_t n = 3; n >= 1 && !bitmap; --n) {
+      APIBitmap* cached = n != s ? view.Find(name, n) : nullptr;
+      if (cached && !IsRefused(cached)) bitmap = cached;
+    }
     if (!bitmap) return IImageHandle();
   }
 
@@ -168,7 +187,7 @@ IImageHandle ICanvas::FindCachedImage(const char* name, int32_t frameCount, bool
   IImageCache* cache = ImageCache();
   if (!cache || !name || !*name) return IImageHandle();
   IImageCache::LockedView view(*cache);
-  return IImageHandle::Of(view.Find(name, WantedScale(scale, ScreenScale())), frameCount, framesSideBySide, name);
+  return CachedHandle(view.Find(name, WantedScale(scale, ScreenScale())), frameCount, framesSideBySide, name);
 }
 
 IImageHandle ICanvas::RescaleImage(const IImageHandle& image, const char* name, int32_t scale) {

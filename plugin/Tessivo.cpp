@@ -101,44 +101,24 @@ void Tessivo::OnEditorHidden() {
 
 void Tessivo::OnPresetRestored() { ShowCurrentPresetTitle(); }
 
-void Tessivo::OnEditorTick() {
-  TessivoBinding::OnEditorTick();
-  if (!mTitleStale.load(std::memory_order_acquire)) return;
-  // The tick runs under the timer lock and must not wait for a host thread
-  // that holds the state lock: a busy lock leaves the title to a later tick.
+bool Tessivo::TakeCurrentTitle() {
+  // A host thread that holds the state lock leaves the title to a later tick.
   ISectionLock& lock = StateLock();
-  if (!lock.TryEnter()) return;
-  TakeCurrentTitle();
+  if (!lock.TryEnter()) return false;
+  // Asked again under the lock: the host may have moved the user-interface
+  // thread meanwhile, and the title is that thread's now.
+  const bool ours = OnUserInterfaceThread();
+  if (ours) {
+    const int32_t current = CurrentPreset();
+    const bool inRange = current >= 0 && current < PresetCount();
+    mPresetTitle.Assign(inRange ? PresetTitleAt(current) : "");
+  }
   lock.Leave();
-  if (mPresetStrip) mPresetStrip->MarkChanged(false, -1);
+  if (ours && mPresetStrip) mPresetStrip->MarkChanged(false, -1);
+  return ours;
 }
 
-void Tessivo::TakeCurrentTitle() {
-  mTitleStale.store(false, std::memory_order_relaxed);
-  const int32_t current = CurrentPreset();
-  const bool inRange = current >= 0 && current < PresetCount();
-  mPresetTitle.Assign(inRange ? PresetTitleAt(current) : "");
-}
-
-void Tessivo::ShowCurrentPresetTitle() {
-  bool taken = false;
-  // A host thread (perhaps the audio thread) only leaves the mark, without
-  // waiting for the lock.
-  if (OnUserInterfaceThread()) {
-    ISectionGuard guard(StateLock());
-    // Asked again under the lock: the host may have shown the editor on
-    // another thread meanwhile, and the title is that thread's now.
-    if (OnUserInterfaceThread()) {
-      TakeCurrentTitle();
-      taken = true;
-    }
-  }
-  if (!taken) {
-    mTitleStale.store(true, std::memory_order_release);
-    return;
-  }
-  if (mPresetStrip) mPresetStrip->MarkChanged(false, -1);
-}
+void Tessivo::ShowCurrentPresetTitle() { mTitleStale.Request(); }
 
 // --- The editor's side --------------------------------------------------------------
 

@@ -56,15 +56,11 @@ public:
 
   // Forgets the editor's controls before the editor closes.
   void OnEditorHidden() override;
-  // The editor tick: shows a title that host threads left stale.
-  void OnEditorTick() override;
   // Recomputes the cached pitch ratio (Coarse, Fine) or gains (Mix) from the
   // parameter's current value.
   void OnParamChange(int32_t index, plugkit::IChangeSource source, int32_t sampleOffset) override;
-  // Keeps the strip's title in step with the current preset. On the
-  // user-interface thread the title is shown and the strip redrawn at once;
-  // on any other (a host's worker or audio thread) it only marks the title
-  // stale, one atomic store, and the next editor tick does the rest.
+  // Keeps the strip's title in step with the current preset
+  // (ShowCurrentPresetTitle).
   void OnPresetRestored() override;
   // Shows the about box of an open editor; false without one, and false off
   // the user-interface thread.
@@ -140,8 +136,12 @@ public:
   // The layout's controls; null for none.
   void SetEditorControls(TPresetControl* strip, TAboutBox* about);
   // The current preset's title, taken under the state lock, becomes the one
-  // shown, and the strip redraws. On any other thread than the user-interface
-  // thread it only marks the title stale for the next editor tick.
+  // shown, and the strip redraws: a task of the user-interface thread
+  // (plugkit::IUserInterfaceTask). On that thread it is done at once, unless
+  // another thread holds the state lock (the user-interface thread never
+  // waits for one); on any other (a host's worker or audio thread) it only
+  // marks the title stale, one atomic store. Either way the next editor tick
+  // does the rest.
   void ShowCurrentPresetTitle();
 
 private:
@@ -150,9 +150,10 @@ private:
   void DefineFactoryPresets();
   void AllocateEngine();
   void ReleaseEngine();
-  // Copies the current preset's title into mPresetTitle and clears the stale
-  // mark; the caller holds the state lock, on the user-interface thread.
-  void TakeCurrentTitle();
+  // The title task's work (user-interface thread): copies the current
+  // preset's title into mPresetTitle and redraws the strip; false, nothing
+  // done, while another thread holds the state lock.
+  bool TakeCurrentTitle();
 
   // The windows of the line lengths 1024, 2048, 4096 and 8192, one after
   // another, built once.
@@ -160,6 +161,5 @@ private:
   plugkit::IStringBuffer mPresetTitle;
   TPresetControl* mPresetStrip = nullptr;
   TAboutBox* mAboutBox = nullptr;
-  // Set by a preset change on a host thread, cleared once the title is taken.
-  std::atomic<bool> mTitleStale{false};
+  plugkit::IUserInterfaceTask mTitleStale{*this, [this] { return TakeCurrentTitle(); }};
 };

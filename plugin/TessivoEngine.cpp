@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/DoubleMath.h"
 #include "core/IParam.h"
 #include "plugin/Tessivo.h"
 
@@ -40,7 +41,7 @@ void BuildWindow(double* window, int32_t n) {
   const double step = kTwoPi / n;
   double phase = 0.0;
   for (int32_t i = 0; i < n; ++i) {
-    window[i] = 0.5 - 0.5 * std::cos(phase);
+    window[i] = 0.5 - 0.5 * DoubleCos(phase);
     phase += step;
   }
 }
@@ -183,15 +184,15 @@ void Tessivo::OnParamChange(int32_t index, IChangeSource /*source*/, int32_t /*s
     CoarseSemitones = coarse;
     FineCents = fine;
     // A positive Fine lowers the pitch.
-    TransposeRatio = std::pow(kSemitone, static_cast<double>(coarse) - static_cast<double>(fine) * 0.01);
+    TransposeRatio = DoublePow(kSemitone, static_cast<double>(coarse) - static_cast<double>(fine) * 0.01);
     break;
   }
   case Mix: {
     const IParam* mix = GetParam(Mix);
     if (!mix) return;
     const double t = mix->Value() * 0.01 * kHalfPi;
-    DryGain = std::cos(t);
-    WetGain = std::sin(t);
+    DryGain = DoubleCos(t);
+    WetGain = DoubleSin(t);
     break;
   }
   default:

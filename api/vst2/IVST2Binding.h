@@ -11,12 +11,15 @@
 //   when an editor is open and then deletes the object through its virtual
 //   destructor. The record lives inside the object, so its address is valid
 //   exactly as long; the record's object field points back at the binding.
-// - An effClose that comes while the editor's own code runs (the host
-//   answering one of the editor's calls, or a menu or dialog loop of the
-//   editor's: see ICanvas::ICallScope) closes the editor and stops every
-//   call to the host and the editor tick at once, but the delete waits
-//   until that code has returned (the last ReleaseEditorHold). The host
-//   must not use the record after effClose in either case.
+// - Every host call into the object (the dispatcher, the parameter
+//   entries) holds it for its whole length, with the open editor on the
+//   editor's thread (ICanvas::ICallScope): an effClose that comes from
+//   inside another call (the host answering one of the editor's calls, or a
+//   menu or dialog loop of the editor's, or the opening's own size request)
+//   closes the editor and stops every call to the host and the editor tick
+//   at once, but the delete waits until the outermost call has returned
+//   (the last ReleaseEditorHold). The host must not use the record after
+//   effClose in either case.
 // - Chunks handed to the host by effGetChunk stay owned here and valid until
 //   the next effGetChunk of the same kind (bank or program) or effClose; no
 //   other opcode changes their bytes.
@@ -24,11 +27,11 @@
 // Threads:
 // - Construction, effClose and every dispatcher opcode except
 //   effProcessEvents and those below: the host's user-interface thread. That
-//   is the thread of effEditOpen; until the host opens the editor, the
+//   is the thread of effOpen and effEditOpen; until the host sends one, the
 //   constructing thread stands in and owns the 20 ms editor timer, which
-//   moves with the first effEditOpen on another thread (see IApiBase). A
-//   host may construct on a loader thread, then open the editor, change
-//   programs and automate from its user-interface thread.
+//   moves with the first of them on another thread (see IApiBase). A host
+//   may construct on a loader thread, then open the plug-in and its editor,
+//   change programs and automate from its user-interface thread.
 // - effSetProgram, effGetProgram, effSetProgramName, effGetProgramName,
 //   effGetProgramNameIndexed, effGetChunk and effSetChunk: any thread,
 //   several at once (hosts change programs from a worker or the audio thread
@@ -156,10 +159,14 @@ public:
   // Whether an editor opened through effEditOpen is open now.
   bool IsEditorOpen() const { return mEditorOpen; }
 
-  // Counted holds of the editor's calls (user-interface thread); the last
-  // one deletes an object the host closed meanwhile.
+  // The plug-in hold (see ICanvas::ICallScope), counted atomically on any
+  // thread: the host's own reference counts as one, which effClose gives
+  // up; whoever lets go of the last one deletes the object.
   void HoldForEditorCall() override;
   void ReleaseEditorHold() override;
+  // A hold only while the count has not reached 0 (the object is being
+  // deleted on another thread).
+  bool TryHoldForEditorCall() override;
 
 protected:
   // Calls the host's callback with the record's address; 0 without a host,
@@ -186,7 +193,6 @@ private:
   intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   void IdentifyHostOnce();
   void Close();
-  void DeleteClosed();
   intptr_t OpenEditor(void* parentWindow);
   intptr_t CloseEditor();
   intptr_t GetChunk(bool bank, void* ptr);
@@ -208,8 +214,8 @@ private:
   void SetArrangementCounts();
 
   bool mEditorOpen = false;
-  bool mClosingEditor = false;
-  int32_t mEditorHolds = 0;
+  // The holds of the calls running, and the host's own until effClose.
+  std::atomic<int32_t> mHolds{1};
   // Set by effClose; read by host calls on any thread.
   std::atomic<bool> mClosed{false};
 };

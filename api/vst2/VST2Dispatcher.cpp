@@ -9,6 +9,7 @@
 #include "api/vst2/VST2HostText.h"
 #include "core/IParam.h"
 #include "core/ISectionLock.h"
+#include "graphics/ICanvas.h"
 
 namespace plugkit {
 
@@ -60,6 +61,9 @@ intptr_t VST2_CALL IVST2Binding::VSTDispatcher(AEffect* effect, int32_t opcode, 
                                                void* ptr, float opt) {
   IVST2Binding* binding = FromEffect(effect);
   if (binding == nullptr || opcode < 0 || opcode > kLastAnsweredOpcode) return 0;
+  // The door: the object (and on its thread the open editor) lives until
+  // this returns, whatever the host does inside, effClose included.
+  canvas::ICanvas::ICallScope call(*binding);
   return binding->Dispatch(opcode, index, value, ptr, opt);
 }
 
@@ -67,6 +71,9 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
   IParam* param = GetParam(index);
   switch (opcode) {
     case effOpen:
+      // Hosts open the plug-in on their user-interface thread, whatever
+      // thread built it.
+      AdoptUserInterfaceThread();
       IdentifyHostOnce();
       OnEveryParamChange(IChangeSource::Reset);
       return 0;

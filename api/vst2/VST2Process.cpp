@@ -7,6 +7,7 @@
 
 #include "api/vst2/IVST2Binding.h"
 #include "core/IParam.h"
+#include "graphics/ICanvas.h"
 
 namespace plugkit {
 
@@ -79,7 +80,10 @@ float VST2_CALL IVST2Binding::EffectGetParameter(AEffect* effect, int32_t index)
 
 void VST2_CALL IVST2Binding::EffectSetParameter(AEffect* effect, int32_t index, float value) {
   IVST2Binding* binding = FromEffect(effect);
-  if (binding != nullptr) binding->SetParameterFromHost(index, value);
+  if (binding == nullptr) return;
+  // On the editor's thread the value reaches the open editor.
+  canvas::ICanvas::ICallScope call(*binding);
+  binding->SetParameterFromHost(index, value);
 }
 
 void IVST2Binding::SetParameterFromHost(int32_t index, float value) {

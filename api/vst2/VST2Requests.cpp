@@ -53,28 +53,35 @@ void IVST2Binding::IdentifyHostOnce() {
 
 void IVST2Binding::Close() {
   // The editor's window and controls call into this object; they go first,
-  // still telling the host the end of a gesture in progress.
-  if (mEditorOpen || EditorGraphics() != nullptr) CloseEditor();
-  mClosed.store(true, std::memory_order_relaxed);
-  if (mEditorHolds == 0) {
-    DeleteClosed();
-    return;
-  }
-  // Code of the editor's is still running (this close came from inside it)
-  // and returns into this object; the last hold deletes it.
+  // still telling the host the end of a gesture in progress (and the host
+  // may answer that with effClose again: only one of them goes on).
+  CloseEditor();
+  if (mClosed.exchange(true, std::memory_order_relaxed)) return;
+  // No tick from now on; one that runs (holding the object) on the
+  // user-interface thread while the host closes on another is waited for.
   StopEditorTimer();
+  // The host's own hold: the call that delivered effClose still holds the
+  // object, which goes when the outermost call running returns.
+  ReleaseEditorHold();
 }
 
-void IVST2Binding::HoldForEditorCall() { ++mEditorHolds; }
+void IVST2Binding::HoldForEditorCall() { mHolds.fetch_add(1, std::memory_order_relaxed); }
+
+bool IVST2Binding::TryHoldForEditorCall() {
+  int32_t count = mHolds.load(std::memory_order_acquire);
+  while (count > 0) {
+    if (mHolds.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+      return true;
+  }
+  return false;
+}
 
 void IVST2Binding::ReleaseEditorHold() {
-  if (--mEditorHolds == 0 && mClosed.load(std::memory_order_relaxed)) DeleteClosed();
-}
-
-void IVST2Binding::DeleteClosed() {
-  // Held once more for the destruction itself, as a counted object is: no
-  // call of the editor's that it may run into deletes the object again.
-  mEditorHolds = 1;
+  if (mHolds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // Far below 0 during the destruction, as a counted object is: a call it
+  // runs into takes and lets go of holds without deleting it again, and no
+  // tick's TryHoldForEditorCall takes it for alive.
+  mHolds.store(INT32_MIN / 2, std::memory_order_relaxed);
   delete this;
 }
 
@@ -90,12 +97,8 @@ intptr_t IVST2Binding::OpenEditor(void* parentWindow) {
 
 intptr_t IVST2Binding::CloseEditor() {
   if (!HasEditor()) return 0;
-  if (mClosingEditor) return 1;
-  if (!mEditorOpen && EditorGraphics() == nullptr) return 1;  // nothing open
-  mClosingEditor = true;
-  DetachEditor();
+  if (mEditorOpen || EditorGraphics() != nullptr) DetachEditor();  // a close inside returns at once
   mEditorOpen = false;
-  mClosingEditor = false;
   return 1;
 }
 

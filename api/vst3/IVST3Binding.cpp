@@ -7,6 +7,7 @@
 
 #include "api/vst3/IVST3Text.h"
 #include "core/IHostIdentity.h"
+#include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
 using namespace Steinberg;
@@ -39,6 +40,9 @@ tresult PLUGIN_API IVST3Binding::initialize(FUnknown* context) {
   // The SDK only remembers a non-null context, so a host that passes none
   // would otherwise be let in twice and get every bus and parameter twice.
   if (mInitialized) return kResultFalse;
+  // Hosts initialise the controller on their user-interface thread, whatever
+  // thread built the object.
+  AdoptUserInterfaceThread();
   const tresult result = SingleComponentEffect::initialize(context);
   if (result != kResultOk) return result;
   mInitialized = true;
@@ -65,6 +69,24 @@ void IVST3Binding::IdentifyHostFrom(FUnknown* context) {
     SetHost(narrow, 0);
   }
   host->release();
+}
+
+tresult PLUGIN_API IVST3Binding::setComponentHandler(IComponentHandler* handler) {
+  // Made on the host's user-interface thread, as every call to the handler
+  // must be.
+  AdoptUserInterfaceThread();
+  return SingleComponentEffect::setComponentHandler(handler);
+}
+
+bool IVST3Binding::TryHoldForEditorCall() {
+  // The SDK's count is a plain integer changed by atomic additions; a
+  // compare-and-exchange on it takes a reference only while one remains.
+  int32 count = __atomic_load_n(&refCount, __ATOMIC_ACQUIRE);
+  while (count > 0) {
+    if (__atomic_compare_exchange_n(&refCount, &count, count + 1, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+      return true;
+  }
+  return false;
 }
 
 tresult PLUGIN_API IVST3Binding::terminate() {
@@ -94,7 +116,10 @@ tresult PLUGIN_API IVST3Binding::activateBus(MediaType type, BusDirection dir, i
 // --- Framework host calls -------------------------------------------------------
 
 void IVST3Binding::RestartHostComponent(int32 flags) {
-  if (IComponentHandler* handler = getComponentHandler()) handler->restartComponent(flags);
+  // A host that terminates the plug-in inside the call lets go of its
+  // handler there.
+  IPtr<IComponentHandler> handler(getComponentHandler());
+  if (handler) handler->restartComponent(flags);
 }
 
 void IVST3Binding::SendAllParamValuesToHost() {
@@ -105,26 +130,16 @@ void IVST3Binding::SendAllParamValuesToHost() {
 
 void IVST3Binding::NotifyHostParamInfoChanged() { RestartHostComponent(kParamTitlesChanged); }
 
-void IVST3Binding::NotifyHostPresetChanged() {
-  if (!OnUserInterfaceThread()) {
-    // A host takes these calls on its user-interface thread only.
-    mPresetChangeUnsent.store(true, std::memory_order_release);
-    return;
-  }
-  // One word covers a change a host thread left unsent as well.
-  mPresetChangeUnsent.store(false, std::memory_order_relaxed);
-  TellHostEveryValueChanged();
-}
+// A host takes these calls on its user-interface thread only. One word
+// covers every change made since the last one, on any thread.
+void IVST3Binding::NotifyHostPresetChanged() { mPresetNotice.Request(); }
 
-void IVST3Binding::OnEditorTick() {
-  IApiBase::OnEditorTick();
-  if (mPresetChangeUnsent.exchange(false, std::memory_order_acq_rel)) TellHostEveryValueChanged();
-}
-
-void IVST3Binding::TellHostEveryValueChanged() {
+bool IVST3Binding::TellHostEveryValueChanged() {
   RestartHostComponent(kParamValuesChanged);
-  // Only where the handler offers IComponentHandler2; nothing otherwise.
+  // Only where the handler offers IComponentHandler2, and nothing once the
+  // host terminated the plug-in during the restart (the handler is gone).
   setDirty(true);
+  return true;
 }
 
 void IVST3Binding::BeginHostParamEdit(int32_t index) { beginEdit(static_cast<ParamID>(index)); }

@@ -16,8 +16,8 @@
 // and the host parameters; terminate drops them; a second initialize without
 // terminate is refused. The editor tick (20 ms) runs from construction to
 // destruction on the user-interface thread: the constructing thread until
-// the host asks for a view or attaches one, then the thread it does that on
-// (see IApiBase).
+// the host calls initialize, setComponentHandler or createView, or attaches
+// a view, then the thread it does that on (see IApiBase).
 //
 // Component state (getState / setState), little-endian, no header: the
 // parameter state (one float64 per parameter in index order, see
@@ -42,11 +42,11 @@
 // ".fxp" files) and after a program change through the preset id, the host
 // is told that every value changed (restartComponent(kParamValuesChanged))
 // and, where its handler offers IComponentHandler2, that the project changed
-// (setDirty(true)). Both go to the host on the user-interface thread only: a
-// change made on any other thread leaves a mark that the next editor tick,
-// or the next such change on the user-interface thread, turns into one call
-// of each. From the tick they are made, as every tick's work, inside the
-// Timer's callback (core/Timer.h).
+// (setDirty(true)). Both go to the host on the user-interface thread only
+// (an IUserInterfaceTask): a change made on any other thread leaves a mark
+// that the next editor tick, or the next such change on the user-interface
+// thread, turns into one call of each. The plug-in is held for the calls,
+// so the host may terminate and release it inside either.
 //
 // Threads: process runs on the host's audio thread and neither allocates,
 // locks nor throws; in particular it never takes the plug-in base's state
@@ -112,17 +112,23 @@ public:
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
   Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return SingleComponentEffect::addRef(); }
   Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return SingleComponentEffect::release(); }
-  // The editor's calls hold a reference (see ICanvas::ICallScope): a host
-  // whose last release comes while one runs (answering the editor's call,
-  // or inside a menu or dialog loop of the editor's) deletes the object
-  // when that call has returned.
+  // The plug-in hold (see ICanvas::ICallScope) is a reference: a host whose
+  // last release comes while a call runs (answering the editor's call, or
+  // inside a menu or dialog loop of the editor's, or inside a view or
+  // controller call of its own) deletes the object when the outermost call
+  // has returned.
   void HoldForEditorCall() override { addRef(); }
   void ReleaseEditorHold() override { release(); }
+  // A reference too, but never one that brings back an object whose count
+  // has reached 0 (its last release is deleting it on another thread).
+  bool TryHoldForEditorCall() override;
 
   // --- IPluginBase -------------------------------------------------------------
-  // Buses, host parameters, host identification (when the context offers
+  // The calling thread becomes the user-interface thread; then buses, host
+  // parameters, host identification (when the context offers
   // IHostApplication and the host is not known yet), then every parameter
-  // is reported with the source Reset. kResultFalse when already initialised.
+  // is reported with the source Reset. kResultFalse when already initialised
+  // (nothing changes).
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API terminate() SMTG_OVERRIDE;
 
@@ -160,6 +166,9 @@ public:
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) SMTG_OVERRIDE;
 
   // --- IEditController -------------------------------------------------------------
+  // Keeps the handler (see SingleComponentEffect); the calling thread becomes
+  // the user-interface thread.
+  Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) SMTG_OVERRIDE;
   // Parameter ids: see api/vst3/IVST3ControllerBase.h. kResultFalse for an
   // unknown id or a non-finite value (nothing changed); the preset id answers
   // whether the preset could be applied.
@@ -186,9 +195,6 @@ public:
   // Any thread: see Presets above. On the user-interface thread the host is
   // told at once; elsewhere one atomic store, nothing else.
   void NotifyHostPresetChanged() override;
-  // The editor tick (user-interface thread): passes on a preset change a
-  // host thread left unsent.
-  void OnEditorTick() override;
   // beginEdit / performEdit / endEdit with the parameter's index as its id.
   void BeginHostParamEdit(int32_t index) override;
   void SendHostParamValue(int32_t index, double normalisedValue) override;
@@ -206,6 +212,9 @@ public:
   // for getSize, and the open editor is fitted to it (FitEditorToHostSize).
   // A size below 1 is ignored. User-interface thread.
   void TakeHostEditorSize(int32_t width, int32_t height);
+  // The editor's graphics, made at the content scale the host gave the view
+  // that shows it (the window then opens at that scale).
+  canvas::ICanvas* BuildEditorGraphics() override;
   // The host's context menu for the control's parameter at (x, y), holding
   // menu's items (tag = item index; dividers as separators, items that
   // cannot be chosen disabled, ticked items checked), shown at (x, y) in
@@ -219,14 +228,15 @@ public:
   void ChangeLatency(int32_t frames) override;
 
 protected:
-  // Sends restartComponent(flags) to the component handler; nothing without one.
+  // Sends restartComponent(flags) to the component handler, holding a
+  // reference to it for the call; nothing without one.
   void RestartHostComponent(Steinberg::int32 flags);
 
 private:
   void IdentifyHostFrom(Steinberg::FUnknown* context);
   // restartComponent(kParamValuesChanged), then setDirty(true) where the
-  // handler offers it. User-interface thread.
-  void TellHostEveryValueChanged();
+  // handler offers it. User-interface thread, the plug-in held.
+  bool TellHostEveryValueChanged();
   // The block's input parameter changes: IParams (then OnParamChange),
   // "Bypass" and MIDI-controller parameters.
   void ApplyHostParamChanges(Steinberg::Vst::IParameterChanges* changes);
@@ -250,9 +260,8 @@ private:
   // the sizes the host gave, so a request sees an onSize that came meanwhile.
   bool mFittingEditor = false;
   uint32_t mHostSizesTaken = 0;
-  // A preset change made off the user-interface thread that the host has not
-  // been told of yet: set by any thread, taken on the user-interface thread.
-  std::atomic<bool> mPresetChangeUnsent{false};
+  // The host's preset notice (TellHostEveryValueChanged).
+  IUserInterfaceTask mPresetNotice{*this, [this] { return TellHostEveryValueChanged(); }};
 };
 
 } // namespace plugkit

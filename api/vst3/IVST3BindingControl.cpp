@@ -5,6 +5,7 @@
 
 #include "api/vst3/IVST3Binding.h"
 #include "core/IParam.h"
+#include "graphics/ICanvas.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -13,6 +14,10 @@ namespace plugkit {
 
 tresult PLUGIN_API IVST3Binding::setParamNormalized(ParamID id, ParamValue value) {
   if (!std::isfinite(value)) return kResultFalse;
+  // On the editor's thread the value, or the preset, reaches the open
+  // editor, and a program change tells the host: the object and the editor
+  // live until this returns.
+  canvas::ICanvas::ICallScope call(*this);
   if (id == kPresetParamId) {
     const int32_t count = PresetCount();
     if (count <= 0) return kResultFalse;

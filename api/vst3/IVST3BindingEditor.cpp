@@ -31,6 +31,14 @@ IPlugView* PLUGIN_API IVST3Binding::createView(FIDString name) {
   return view;
 }
 
+canvas::ICanvas* IVST3Binding::BuildEditorGraphics() {
+  canvas::ICanvas* graphics = IApiBase::BuildEditorGraphics();
+  const IVST3View* view = EditorView();
+  // Held from the start: the window would otherwise take its display's scale.
+  if (graphics && view && view->HostScale() > 0) graphics->SetHostScreenScale(view->HostScale());
+  return graphics;
+}
+
 // Whatever the host answers, true: a VST 3 host owns its frame and its
 // windows, and growing them from here would fight the host's own layout.
 bool IVST3Binding::ResizeEditorInHost(int32_t width, int32_t height) {

@@ -19,6 +19,9 @@ IVST3MenuTarget::~IVST3MenuTarget() { mPlugin->release(); }
 
 tresult PLUGIN_API IVST3MenuTarget::executeMenuItem(int32 tag) {
   if (tag < 0 || tag >= mItemCount) return kInvalidArgument;
+  // A host call that reaches the editor: the plug-in and the open editor
+  // live until it returns.
+  canvas::ICanvas::ICallScope call(*mPlugin);
   // The editor that showed the menu must still be the one open: every open
   // and close counts up the generation, so a graphics object built later at
   // the same address is not taken for it.
@@ -27,7 +30,6 @@ tresult PLUGIN_API IVST3MenuTarget::executeMenuItem(int32 tag) {
   bool present = false;
   graphics->VisitAllControls([&](canvas::IControl& control) { present = present || &control == mControl; });
   if (!present) return kResultFalse;
-  canvas::ICanvas::ICallScope call(graphics);
   mControl->OnContextMenuChoice(tag);
   return kResultOk;
 }

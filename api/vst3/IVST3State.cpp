@@ -7,6 +7,7 @@
 #include "core/IHostIdentity.h"
 #include "core/ISectionLock.h"
 #include "core/IStateBuffer.h"
+#include "graphics/ICanvas.h"
 #include "pluginterfaces/base/ibstream.h"
 
 using namespace Steinberg;
@@ -75,6 +76,9 @@ tresult PLUGIN_API IVST3Binding::setState(IBStream* state) {
   // applying its other values would leave a mixture of two states.
   if (bypassWord != 0 && bypassWord != 1) return kResultFalse;
   if (!AllFinite(bytes, 0, ParamCount())) return kResultFalse;
+  // The editor shows the state on its thread; the object and the editor
+  // live until this returns.
+  canvas::ICanvas::ICallScope call(*this);
   // Values, bypass and the editor's refresh are one change for other threads.
   ISectionGuard guard(StateLock());
   if (UnserializeParams(bytes, 0) != paramBytes) return kResultFalse;

@@ -23,11 +23,27 @@ int32_t IVST3View::ScreenScaleOf(float factor) {
 IVST3View::IVST3View(IVST3Binding& plugin) : mPlugin(&plugin) { mPlugin->addRef(); }
 
 IVST3View::~IVST3View() {
-  // A host may release a view it never removed; its window must not outlive it.
-  if (mEditorOpen) CloseEditor();
+  // A host may release a view it never removed; its window must not outlive
+  // it. The last release is a door of its own: the close may reach the host.
+  if (mEditorOpen) {
+    canvas::ICanvas::ICallScope call(*mPlugin);
+    CloseEditor();
+  }
   mPlugin->OnViewGone(*this);
   mPlugin->release();
 }
+
+// Every host call into the view that can reach the editor holds the view
+// itself, the plug-in and the open editor until it returns: the host may
+// remove and release the view, and release the plug-in, from inside.
+class IVST3View::ICall {
+public:
+  explicit ICall(IVST3View& view) : mView(&view), mScope(*view.mPlugin) {}
+
+private:
+  IPtr<IVST3View> mView;  // let go of last
+  canvas::ICanvas::ICallScope mScope;
+};
 
 tresult PLUGIN_API IVST3View::queryInterface(const TUID iid, void** obj) {
   if (!obj) return kInvalidArgument;
@@ -49,14 +65,15 @@ tresult PLUGIN_API IVST3View::attached(void* parent, FIDString type) {
   // empty frame it believes holds the editor.
   if (!type || std::strcmp(type, kPlatformTypeHWND) != 0) return kResultFalse;
   if (!parent) return kInvalidArgument;
+  ICall call(*this);
   // One editor, one window: a second attach (of this view or another one)
   // while it is open would open the same graphics twice.
   if (mEditorOpen || mPlugin->EditorGraphics()) return kResultFalse;
 
-  // The host may remove and release this view from inside a size request.
-  IPtr<IVST3View> keep(this);
   // This view shows the editor from the start: the window asks for its size
-  // while it opens, and the request belongs to this view's frame.
+  // while it opens, and the request belongs to this view's frame; the editor
+  // opens at the content scale this view was given (IVST3Binding's
+  // BuildEditorGraphics).
   mEditorOpen = true;
   mPlugin->OnViewShowsEditor(*this);
   if (!mPlugin->AttachEditor(parent)) {
@@ -68,14 +85,6 @@ tresult PLUGIN_API IVST3View::attached(void* parent, FIDString type) {
     return kResultFalse;
   }
   CPluginView::attached(parent, type);
-  // A content scale the host gave before the window existed.
-  canvas::ICanvas* graphics = mPlugin->EditorGraphics();
-  if (mHostScale > 0 && graphics) {
-    // Its size request may see the host close the editor.
-    canvas::ICanvas::ICallScope call(graphics);
-    graphics->SetHostScreenScale(mHostScale);
-    if (graphics->ScreenScale() != mHostScale) graphics->ApplyScreenScale(mHostScale);
-  }
   return kResultOk;
 }
 
@@ -87,12 +96,14 @@ void IVST3View::CloseEditor() {
 }
 
 tresult PLUGIN_API IVST3View::removed() {
+  ICall call(*this);
   if (mEditorOpen) CloseEditor();
   return CPluginView::removed();
 }
 
 tresult PLUGIN_API IVST3View::onSize(ViewRect* newSize) {
   if (!newSize) return kInvalidArgument;
+  ICall call(*this);
   CPluginView::onSize(newSize);
   if (mEditorOpen) mPlugin->TakeHostEditorSize(newSize->getWidth(), newSize->getHeight());
   return kResultTrue;
@@ -108,22 +119,23 @@ tresult PLUGIN_API IVST3View::getSize(ViewRect* size) {
 // Keys reach the editor only through the view that shows it.
 tresult PLUGIN_API IVST3View::onKeyDown(char16 key, int16 keyCode, int16 modifiers) {
   if (!mEditorOpen) return kResultFalse;
+  ICall call(*this);
   return mPlugin->OnHostKeyDown(TranslateHostKey(key, keyCode, modifiers)) ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API IVST3View::onKeyUp(char16 key, int16 keyCode, int16 modifiers) {
   if (!mEditorOpen) return kResultFalse;
+  ICall call(*this);
   return mPlugin->OnHostKeyUp(TranslateHostKey(key, keyCode, modifiers)) ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API IVST3View::setContentScaleFactor(ScaleFactor factor) {
   const int32_t scale = ScreenScaleOf(factor);
   if (scale == 0) return kInvalidArgument;
+  ICall call(*this);
   mHostScale = scale;
   canvas::ICanvas* graphics = mEditorOpen ? mPlugin->EditorGraphics() : nullptr;
   if (graphics) {
-    // Its size request may see the host close the editor.
-    canvas::ICanvas::ICallScope call(graphics);
     // Held from now on: the window would otherwise go back to its display's
     // scale on its next tick.
     graphics->SetHostScreenScale(scale);

@@ -17,10 +17,14 @@
 // - At most one view has the editor open at a time; only that view's removed
 //   (or its destructor, for a host that releases an attached view without
 //   removing it) closes the editor.
-// - A host may remove and release the view from inside a request the editor
-//   makes of it (an edit, a resize); attached holds a reference to itself
-//   while the editor opens, and the editor's own calls hold the editor and
-//   the plug-in (see ICanvas::ICallScope).
+// - A host may remove and release the view, and release the plug-in, from
+//   inside a request the editor makes of it (an edit, a resize): every call
+//   of the host's into the view that can reach the editor (attached,
+//   removed, onSize, setContentScaleFactor, the keys, the last release)
+//   holds the view itself, the plug-in and the open editor until it
+//   returns, as the editor's own calls hold the editor and the plug-in
+//   (see ICanvas::ICallScope). What the host deletes inside goes when the
+//   outermost call returns.
 //
 // Calls (the host's user-interface thread):
 // - isPlatformTypeSupported: kResultOk for "HWND" when the plug-in has an
@@ -102,8 +106,11 @@ public:
   Steinberg::IPlugFrame* Frame() const { return plugFrame; }
   // Whether the editor is open in this view.
   bool EditorOpen() const { return mEditorOpen; }
+  // The content scale the host gave this view, as a screen scale (0: none).
+  int32_t HostScale() const { return mHostScale; }
 
 private:
+  class ICall;
   void CloseEditor();
 
   IVST3Binding* mPlugin;

@@ -8,12 +8,9 @@
 #              module-definition file that exports those names undecorated;
 #              objects linked straight into each VST 3 module, since nothing in
 #              the module refers to the exports and an archive would drop them
-# Included by api/vst3/CMakeLists.txt and by stand-alone test projects.
+# Included by api/vst3/CMakeLists.txt.
 
 get_filename_component(_vst3kit_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
-if(NOT VST3_SDK_DIR)
-  set(VST3_SDK_DIR "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK")
-endif()
 
 # Only what a module links: the base interfaces and ids, FObject with the
 # string, lock and update-handler code it pulls in, and the parameter, bus,

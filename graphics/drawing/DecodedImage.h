@@ -4,12 +4,10 @@
 //
 // The decoder recognises the format by the bytes, not by a name, and knows
 // no other format. Decode refuses, leaving the image empty, bytes that hold
-// neither, are damaged or cut short, have a side of 0, or have a side longer
-// than maxSide (the driver's texture limit): that last test reads only the
-// file's header, so nothing of such a file is decoded. A JPEG file whose
-// Huffman tables hold more codes than the format allows is refused before
-// the decoder sees it (it would write them past its own tables). Every
-// read stays within the size bytes given.
+// neither, are damaged or cut short, or that AcceptsHeader refuses: a file
+// is screened by what its header and marker segments say before a single
+// pixel of it is decoded, so a few hundred bytes that declare a huge
+// picture cost nothing. Every read stays within the size bytes given.
 //
 // Ownership: the object owns its pixels (freed with it or by the next
 // Decode). Threads: any thread; one object is used by one thread at a time.
@@ -20,10 +18,26 @@ namespace plugkit::canvas {
 
 class IDecodedImage {
 public:
+  // The most pixels a picture may have: 16 M, 64 MiB decoded. An editor's
+  // pictures stay far inside it at scale 2 (the whole editor is 1000 x 640
+  // at its largest draw scale, a strip of 128 knob frames of 128 x 128 is
+  // 2 M), while the largest texture a driver makes (16384 x 16384, 1 GiB
+  // decoded) takes seconds to decode.
+  static constexpr int64_t kMaxPixels = 4096 * 4096;
+
   IDecodedImage() = default;
   ~IDecodedImage();
   IDecodedImage(const IDecodedImage&) = delete;
   IDecodedImage& operator=(const IDecodedImage&) = delete;
+
+  // Whether Decode would go on to decode the bytes, from their header and
+  // marker segments alone: a PNG or JPEG header of a picture with sides of
+  // 1 to maxSide (the driver's texture limit) and at most kMaxPixels
+  // pixels; for a JPEG file, Huffman tables of no more codes than the
+  // format allows (the decoder would write more past its own tables) and
+  // coded data enough for the units its frame declares (the decoder would
+  // make up whatever is missing).
+  static bool AcceptsHeader(const void* bytes, int32_t size, int32_t maxSide);
 
   // True when the bytes decoded into Width() x Height() pixels.
   bool Decode(const void* bytes, int32_t size, int32_t maxSide);

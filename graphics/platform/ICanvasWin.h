@@ -55,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "core/IStringBuffer.h"
 #include "graphics/drawing/ICanvasNanoVG.h"
@@ -104,10 +105,12 @@ public:
   bool TicksIdle() const { return mSync.Idle(); }
 
   // ---- OpenGL context (ICanvasWinContext.cpp). ----
-  // True when the editor's context is current on its own live window (the
-  // thread's previous context is restored by UnbindGlContext). Binds nest.
-  // False, changing nothing, without a window or when the context cannot be
-  // made current.
+  // True when the editor's context is current on its own live window. Binds
+  // nest, and each one makes the context current whatever is current when
+  // it is made: a host may make its own current inside a call the editor
+  // makes to it while bound. Each UnbindGlContext restores what its bind
+  // found current. False, changing nothing, without a window or when the
+  // context cannot be made current.
   bool BindGlContext() override;
   void UnbindGlContext() override;
   void RebuildBackBuffer() override;
@@ -186,18 +189,25 @@ private:
   void StopDisplaySync();
 
   // Runs a modal loop of the editor's (a menu, a dialog, a message box).
-  // The host may close the editor meanwhile: false when the window it ran
-  // for went (its answer is then dropped), else true.
+  // The host may close the editor meanwhile: false when the editor was
+  // disposed of or the window it ran for went (its answer is then dropped),
+  // else true.
   bool RunModalLoop(const std::function<void()>& loop);
 
   // Text field.
   void DestroyTextField();
   void* FindAlertOwner();
 
+  // One open bind: the device and OpenGL contexts it found current, and
+  // whether it switched from them (its unbind then restores them).
+  struct IGlBinding {
+    void* Dc = nullptr;       // HDC
+    void* Context = nullptr;  // HGLRC
+    bool Switched = false;
+  };
+
   void* mGlContext = nullptr;        // HGLRC
-  void* mSavedGlContext = nullptr;   // HGLRC
-  void* mSavedDeviceContext = nullptr;  // HDC
-  int32_t mBindDepth = 0;            // nested binds restore only at the outermost
+  std::vector<IGlBinding> mBindings;  // open binds, innermost last
   bool mReleasingCapture = false;    // our own ReleaseCapture, not a lost capture
   uint32_t mPressButton = 0;         // MK_ bit of the button that began the press
   void* mModule = nullptr;           // HINSTANCE

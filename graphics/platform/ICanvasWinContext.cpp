@@ -33,8 +33,10 @@ bool ICanvasWin::CreateGlContext() {
 void ICanvasWin::DestroyGlContext() {
   if (!mGlContext) return;
   HGLRC context = static_cast<HGLRC>(mGlContext);
-  if (mBindDepth > 0) {
-    mBindDepth = 1;
+  // Binds still open (a failed opening) end here: what the outermost found
+  // current is current again, and the inner ones have nothing left to undo.
+  if (!mBindings.empty()) {
+    mBindings.resize(1);
     UnbindGlContext();
   }
   if (wglGetCurrentContext() == context) wglMakeCurrent(nullptr, nullptr);
@@ -46,38 +48,37 @@ bool ICanvasWin::BindGlContext() {
   // Nothing to bind, and no screen DC either; a window that went while a
   // bind was open is no longer drawn on either.
   if (!mWindow || !mGlContext) return false;
-  if (mBindDepth > 0) {
-    ++mBindDepth;
-    return true;
-  }
   HWND hwnd = Hwnd(mWindow);
   HDC dc = GetDC(hwnd);
   if (!dc) return false;
   HDC savedDc = wglGetCurrentDC();
   HGLRC saved = wglGetCurrentContext();
-  if (!wglMakeCurrent(dc, static_cast<HGLRC>(mGlContext))) {
+  // What is current decides, not whether a bind is open already: a host may
+  // have made its own context current inside a call the editor made to it
+  // while bound (its answer to a size request, a paint it ran meanwhile).
+  const bool switching = saved != static_cast<HGLRC>(mGlContext) || savedDc != dc;
+  if (switching && !wglMakeCurrent(dc, static_cast<HGLRC>(mGlContext))) {
     // A failed switch leaves no context current: the previous one comes back.
     ReleaseDC(hwnd, dc);
     if (saved && savedDc) wglMakeCurrent(savedDc, saved);
     return false;
   }
-  mSavedDeviceContext = savedDc;
-  mSavedGlContext = saved;
-  mBindDepth = 1;
+  mBindings.push_back(IGlBinding{savedDc, saved, switching});
   return true;
 }
 
 void ICanvasWin::UnbindGlContext() {
-  if (mBindDepth == 0 || --mBindDepth > 0) return;
+  if (mBindings.empty()) return;
+  const IGlBinding binding = mBindings.back();
+  mBindings.pop_back();
   if (mWindow) ReleaseDC(Hwnd(mWindow), static_cast<HDC>(DrawingContextHandle()));
-  HGLRC saved = static_cast<HGLRC>(mSavedGlContext);
-  HDC savedDc = static_cast<HDC>(mSavedDeviceContext);
+  if (!binding.Switched) return;
+  HGLRC saved = static_cast<HGLRC>(binding.Context);
+  HDC savedDc = static_cast<HDC>(binding.Dc);
   if (saved && savedDc)
     wglMakeCurrent(savedDc, saved);
   else
     wglMakeCurrent(nullptr, nullptr);
-  mSavedGlContext = nullptr;
-  mSavedDeviceContext = nullptr;
 }
 
 void ICanvasWin::RebuildBackBuffer() {

@@ -51,10 +51,11 @@ BOOL CALLBACK MatchHostWindow(HWND hwnd, LPARAM param) {
 } // namespace
 
 bool ICanvasWin::RunModalLoop(const std::function<void()>& loop) {
-  // An alert may run without a window of the editor's; then none can go.
+  // An alert may run without a window of the editor's: then only the
+  // editor's end tells.
   void* const window = mWindow;
   loop();
-  return mWindow == window;
+  return !Disposed() && mWindow == window;
 }
 
 IPopupMenu* ICanvasWin::RunPopupMenu(IPopupMenu& menu, const IBox& anchor, bool& answersLater) {

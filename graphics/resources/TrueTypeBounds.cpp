@@ -100,6 +100,9 @@ bool TrueTypeFaceInBounds(const uint8_t* bytes, int32_t byteCount, int32_t faceI
   // head: units per em and the glyph location format; hhea: the vertical
   // metrics and the count of long horizontal metrics.
   if (!face.Head.Has(0, 52) || !face.Hhea.Has(0, 36)) return false;
+  // Glyphs are scaled by the height from the descender up to the ascender:
+  // none, or a negative one, turns every glyph's bitmap inside out.
+  if (face.Hhea.S16(4) <= face.Hhea.S16(6)) return false;
   if (face.Maxp.Bytes && !face.Maxp.Has(0, 6)) return false;
   face.GlyphCount = face.Maxp.Bytes ? face.Maxp.U16(4) : 0xFFFFu;
   face.MetricGlyphs = face.GlyphCount > 0 ? face.GlyphCount : 1;

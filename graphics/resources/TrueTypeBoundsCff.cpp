@@ -6,64 +6,24 @@
 // step for step on windows of the same sizes, checking every byte actually
 // read against the table, and then requires the structures it keeps for
 // drawing (the charstrings, the subroutines, the font dictionaries and the
-// font selector as far as glyphs reach it) to lie within the table.
+// font selector as far as glyphs reach it) to lie within the table; the
+// glyphs' own charstrings are run in TrueTypeBoundsCharstrings.cpp.
 
 #include <cstdint>
 
+#include "graphics/resources/TrueTypeBoundsCffWindow.h"
 #include "graphics/resources/TrueTypeBoundsParts.h"
 
 namespace plugkit::canvas::truetype {
+
+namespace cff {
 
 namespace {
 
 // The outermost window's size in the rasteriser.
 constexpr int32_t kOuterWindow = 512 * 1024 * 1024;
 
-// The rasteriser's arithmetic on these offsets is 32-bit and wraps.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-// One window: Base and Size in table bytes, a cursor; reads at or past Size
-// answer 0, as the rasteriser's do. A read inside the window but outside
-// the table marks Outside.
-struct IWindow {
-  const IFontSpan* Table = nullptr;
-  bool* Outside = nullptr;
-  int64_t Base = 0;
-  int32_t Size = 0;
-  int32_t Cursor = 0;
-
-  uint8_t Get8() {
-    if (Cursor >= Size) return 0;
-    const int64_t at = Base + Cursor++;
-    if (at < 0 || !Table->Has(static_cast<uint64_t>(at), 1)) {
-      *Outside = true;
-      return 0;
-    }
-    return Table->U8(static_cast<uint64_t>(at));
-  }
-  uint8_t Peek8() {
-    const int32_t kept = Cursor;
-    const uint8_t v = Get8();
-    Cursor = kept;
-    return v;
-  }
-  void Seek(int32_t o) { Cursor = (o > Size || o < 0) ? Size : o; }
-  void Skip(int32_t o) { Seek(Wrap(static_cast<int64_t>(Cursor) + o)); }
-  uint32_t Get(int32_t n) {
-    uint32_t v = 0;
-    for (int32_t i = 0; i < n; ++i) v = v << 8 | Get8();
-    return v;
-  }
-  IWindow Range(int32_t o, int32_t s) const {
-    IWindow w{Table, Outside};
-    if (o < 0 || s < 0 || o > Size || s > Size - o) return w;
-    w.Base = Base + o;
-    w.Size = s;
-    return w;
-  }
-  // Whether every byte of the window lies within the table.
-  bool Inside() const { return Size == 0 || (Base >= 0 && Table->Has(static_cast<uint64_t>(Base), Size)); }
-};
+} // namespace
 
 IWindow GetIndex(IWindow& b) {
   const int32_t start = b.Cursor;
@@ -96,6 +56,8 @@ uint32_t CffInt(IWindow& b) {
   return 0;
 }
 
+namespace {
+
 void SkipOperand(IWindow& b) {
   if (b.Peek8() != 30) {
     CffInt(b);
@@ -126,8 +88,8 @@ void DictGetInts(IWindow& b, int32_t key, int32_t count, uint32_t* out) {
   for (int32_t i = 0; i < count && operands.Cursor < operands.Size; ++i) out[i] = CffInt(operands);
 }
 
-// A dictionary's local subroutines: its private dictionary, then the index
-// at the private dictionary's subroutine offset.
+} // namespace
+
 IWindow GetSubrs(IWindow cff, IWindow dict) {
   uint32_t privateAt[2] = {0, 0};
   DictGetInts(dict, 18, 2, privateAt);
@@ -140,9 +102,10 @@ IWindow GetSubrs(IWindow cff, IWindow dict) {
   return GetIndex(cff);
 }
 
-} // namespace
+} // namespace cff
 
 bool CffInBounds(const IFaceTables& face) {
+  using namespace cff;
   bool outside = false;
   IWindow b{&face.Cff, &outside, 0, kOuterWindow, 0};
   b.Skip(2);
@@ -194,7 +157,8 @@ bool CffInBounds(const IFaceTables& face) {
     for (int32_t pick = -1; pick < 256 && !outside; ++pick)
       if (!GetSubrs(b, IndexGet(fontDicts, pick)).Inside()) return false;
   }
-  return !outside;
+  if (outside) return false;
+  return CharstringsInBounds({b, charstrings, globalSubrs, subrs, fontDicts, selector}, face.MetricGlyphs);
 }
 
 } // namespace plugkit::canvas::truetype

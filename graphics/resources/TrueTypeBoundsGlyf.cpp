@@ -134,6 +134,10 @@ bool GlyfInBounds(const IFaceTables& face) {
     if (end > start) {
       const IFontSpan glyph = face.Glyf.Sub(start, end - start);
       if (!glyph.Has(0, 10)) return false;  // contours and bounding box
+      // The box is taken as it stands: edges the wrong way round give a
+      // bitmap of negative size, which the font stash places and writes
+      // outside its atlas.
+      if (glyph.S16(6) < glyph.S16(2) || glyph.S16(8) < glyph.S16(4)) return false;
       const int16_t contours = glyph.S16(0);
       if (contours > 0 && !SimpleGlyphInBounds(glyph, static_cast<uint64_t>(contours))) return false;
       if (contours < 0 && !CompositeGlyphInBounds(glyph, face.GlyphCount, children)) return false;

@@ -185,9 +185,9 @@ void TPresetControl::OnMenuChoice(IPopupMenu* menu, int32_t idx) {
 void TPresetControl::OnDeferredTimer(Timer&) {
   // One shot: stopped here, deleted by the next choice or the destructor.
   if (DeferTimer) DeferTimer->Cancel();
-  // Only handed on: timer callbacks run holding the process-wide timer lock,
-  // which a file dialog would keep from every other thread for as long as it
-  // is open. The canvas runs the action from its own message handling.
+  // Only handed on: the canvas runs the action from its own message
+  // handling, inside a call scope that keeps the editor and the plug-in
+  // while the action's dialogs and host calls run.
   if (ICanvas* g = GraphicsRef()) g->DeferAction([this] { RunMenuAction(); });
 }
 

@@ -21,13 +21,15 @@
 // Actions chosen from the action menu do not run inside the menu's answer
 // but 40 ms later, once the menu has gone: a one-shot Timer fires then and
 // hands the action to the canvas (ICanvas::DeferAction), which runs it from
-// its own message handling, outside the timer lock that every timer callback
-// holds. A second choice within that time replaces the first. Choices from
-// the preset list apply at once and never reach the action slot. The Save and
-// Load dialogs may see the host close the editor, or delete the plug-in,
-// while they are open: the strip, its canvas and the plug-in then stay
-// until the dialog's call has returned (ICanvas::ICallScope), and the
-// dialog answers "cancelled", so no file is written or read for them.
+// its own message handling, inside a call scope that keeps the editor and
+// the plug-in for the dialogs and host calls the action makes (a timer
+// callback holds neither). A second choice within that time replaces the
+// first. Choices from the preset list apply at once and never reach the
+// action slot. The Save and Load dialogs may see the host close the editor,
+// or delete the plug-in, while they are open: the strip, its canvas and the
+// plug-in then stay until the dialog's call has returned
+// (ICanvas::ICallScope), and the dialog answers "cancelled", so no file is
+// written or read for them.
 //
 // Ownership: created by the editor layout and adopted by the canvas, which
 // deletes it (with any action it handed over); the strip owns its menus and

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -405,6 +407,59 @@ TEST(ApiBase, UpdatesTheQueueCouldNotTakeLeaveTheEditorShowingCurrentValues) {
   EXPECT_EQ((Events{"tick"}), p.events);
 }
 
+// A host thread keeps overflowing the queue while the user-interface thread
+// ticks. One tick's refresh of every value is held up, once it has read
+// parameter 0, until the host has sent a whole round more (its last update
+// dropped, the editor marked stale) and stopped: that refresh cleared the
+// mark before it read, so the mark stays, and the next tick shows the last
+// value. A refresh that cleared the mark after reading would lose it, and the
+// editor would keep showing a queued value for good.
+class RefreshProbe : public RecordingPlugin {
+public:
+  void PushParamValue(int32_t index, double value, bool) override {
+    shown[index] = value;
+    // Parameter 2 is only ever pushed by a refresh, after parameter 0.
+    if (index == 2 && inRefresh) inRefresh();
+  }
+  double shown[3] = {0.0, 0.0, 0.0};
+  std::function<void()> inRefresh;
+};
+
+TEST(ApiBase, AValueSentWhileTheTickShowsEveryValueIsShownByTheNextTick) {
+  RefreshProbe p;
+  std::atomic<int> rounds{0};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> ended{false};
+  std::thread host([&] {
+    for (int round = 1; !stop.load(); ++round) {
+      // More updates than the queue holds; the last of each round differs.
+      for (int i = 0; i < 600; ++i) {
+        const double value = i < 599 ? -12.0 : static_cast<double>(round % 24 - 11);
+        p.GetParam(0)->Set(value);
+        p.PushParamFromHost(0, value, false);
+      }
+      rounds = round;
+    }
+    ended = true;
+  });
+  int refreshes = 0;
+  p.inRefresh = [&] {
+    if (++refreshes != 3) return;
+    // A whole round after the one running now, then the end of the flood.
+    const int target = rounds.load() + 2;
+    EXPECT_TRUE(test::WaitUntil("a round of updates", [&] { return rounds.load() >= target; }));
+    stop = true;
+    EXPECT_TRUE(test::WaitUntil("the host's last round", [&] { return ended.load(); }));
+  };
+  while (!ended.load()) p.Tick();
+  host.join();
+  EXPECT_GE(refreshes, 3);
+  p.Tick();
+  p.Tick();
+  EXPECT_EQ(p.shown[0], p.GetParam(0)->Value());
+  EXPECT_NE(p.GetParam(0)->Value(), -12.0);
+}
+
 // --- The editor tick ----------------------------------------------------------------
 
 TEST(ApiBase, TickDrainsParamsThenMidiThenSysExThenTicks) {
@@ -548,7 +603,10 @@ TEST(ApiBase, SetHostIdentifiesThenAdaptsThenAnnouncesOnce) {
 TEST(ApiBase, DescribeBuildNamesVersionApiAndArchitecture) {
   RecordingPlugin p;
   const std::string text = p.DescribeBuild();
-  const std::string prefix = "Tessivo version v1.2.3 VST2 (x64), built on ";
+  // The architecture as the build configuration names it, not as the code
+  // under test works it out.
+  const std::string arch = "(" PLUGKIT_TEST_ARCHITECTURE ")";
+  const std::string prefix = "Tessivo version v1.2.3 VST2 " + arch + ", built on ";
   ASSERT_EQ(prefix, text.substr(0, prefix.size()));
   // The date as the compiler writes it, then " at HH:MM ".
   const std::string tail = text.substr(prefix.size());
@@ -559,7 +617,7 @@ TEST(ApiBase, DescribeBuildNamesVersionApiAndArchitecture) {
   EXPECT_EQ(text, p.BuildDescription());
 
   p.SetApiKind(EApiKind::VST3);
-  EXPECT_NE(nullptr, std::strstr(p.DescribeBuild(), " VST3 (x64)"));
+  EXPECT_NE(nullptr, std::strstr(p.DescribeBuild(), (" VST3 " + arch).c_str()));
 
   IPluginDescriptor unnamed = MakeDescriptor();
   unnamed.pluginName = nullptr;
@@ -674,6 +732,40 @@ TEST(ApiBase, TheThreadThatShowsTheEditorTakesTheTicksOver) {
     delete &p;
     EXPECT_EQ(before, Timer::RunningCount());
   }
+}
+
+// Windows gives the id of a thread that has ended to a new thread once
+// nothing holds the old one. A loader that built the plug-in and ended is
+// never mistaken for a thread that came later with its id: threads are made
+// until the id of one that ended after the loader came back (ids come back
+// in the order they were freed, so the loader's would have come first),
+// and as many again.
+TEST(ApiBase, AThreadThatHasEndedIsNeverTakenForTheUserInterfaceThread) {
+  RecordingPlugin* made = nullptr;
+  test::HostThread loader([&made] { made = new RecordingPlugin(); }, false);
+  ASSERT_TRUE(loader.WaitJobDone());
+  const DWORD loaderId = loader.Id();
+  loader.Stop();
+  std::unique_ptr<RecordingPlugin> p(made);
+  DWORD laterId = 0;
+  std::thread([&laterId] { laterId = GetCurrentThreadId(); }).join();
+
+  bool loaderIdBack = false, taken = false;
+  int count = 0, untilLaterBack = 0;
+  for (; count < 20000 && (untilLaterBack == 0 || count < 2 * untilLaterBack); ++count) {
+    DWORD id = 0;
+    bool ui = false;
+    std::thread([&] {
+      id = GetCurrentThreadId();
+      ui = p->OnUserInterfaceThread();
+    }).join();
+    loaderIdBack |= id == loaderId;
+    taken |= ui;
+    if (id == laterId && untilLaterBack == 0) untilLaterBack = count + 1;
+  }
+  ASSERT_NE(untilLaterBack, 0) << "no thread id came back in " << count << " threads";
+  EXPECT_FALSE(loaderIdBack);
+  EXPECT_FALSE(taken);
 }
 
 TEST(ApiBase, StopEditorTimerIsSafeToRepeat) {

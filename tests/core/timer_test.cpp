@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <windows.h>
 
@@ -172,6 +173,38 @@ TEST(Timer, NestedMessageLoopDoesNotReenterTheSameCallback) {
   EXPECT_GT(otherTicks, 0); // other timers still tick inside the nested loop
   delete outer;
   delete other;
+}
+
+// No lock is held while a callback runs: it may wait for another thread that
+// schedules, cancels and deletes timers of its own (as a host that builds and
+// releases plug-in instances on a worker does), and for one that deletes a
+// timer of this thread whose callback is not running.
+TEST(Timer, ACallbackMayWaitForAnotherThreadThatSchedulesAndDeletesTimers) {
+  const int32_t before = Timer::RunningCount();
+  Timer* idle = Timer::Schedule([](Timer&) {}, 10000);
+  bool waited = false;
+  int ticks = 0;
+  std::atomic<bool> done{false};
+  std::thread other;
+  Timer* waiter = Timer::Schedule([&](Timer& self) {
+    if (++ticks > 1) return;
+    other = std::thread([&] {
+      delete Timer::Schedule([](Timer&) {}, 10);
+      Timer* stopped = Timer::Schedule([](Timer&) {}, 10);
+      stopped->Cancel();
+      delete stopped;
+      delete idle;
+      done = true;
+    });
+    waited = WaitUntil("the other thread's timers", [&] { return done.load(); });
+    self.Cancel();
+  }, 10);
+  EXPECT_TRUE(PumpUntil("the waiting callback", [&] { return ticks >= 1; }));
+  // Joined outside the callback: a thread it held up goes on once it returned.
+  if (other.joinable()) other.join();
+  EXPECT_TRUE(waited);
+  delete waiter;
+  EXPECT_EQ(Timer::RunningCount(), before);
 }
 
 namespace {

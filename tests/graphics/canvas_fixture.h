@@ -73,6 +73,7 @@ public:
   }
   bool RequestEditorResize(int32_t width, int32_t height) override {
     mLog.push_back(Fmt("host resize %gx%g", width, height));
+    if (onResize) onResize();
     return acceptResize;
   }
   void RunEditorLayout(ICanvas*) override { mLog.push_back("layout"); }
@@ -90,6 +91,8 @@ public:
   // editor back).
   std::function<void(int32_t)> onBegin;
   std::function<void(int32_t)> onEnd;
+  // What the host does while it answers a size request.
+  std::function<void()> onResize;
 
 private:
   Log& mLog;

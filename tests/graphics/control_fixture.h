@@ -27,7 +27,22 @@ struct HostCall {
 
 // Four parameters: 0 "Gain" 0..100 (default 50), 1 "Mode" a three-way list
 // (0..2, quantised, default 1), 2 "Level" 0..100 (default 0), 3 "Spare" 0..1.
-class RecordingDelegate : public ICanvasEditorDelegate {
+// What a RecordingDelegate records: a base of its own, so that it outlives
+// the delegate's editor, which the delegate's destructor ends (and which
+// writes its close into the journal).
+struct DelegateRecords {
+  struct EditorChange {
+    int32_t index;
+    IChangeSource source;
+  };
+  std::vector<HostCall> calls;
+  std::vector<EditorChange> editorChanges;
+  std::vector<uint8_t> midi;
+  int hidden = 0;
+  std::vector<std::string> journal;  // "hidden", and a canvas' "close" / "destroy" when given it
+};
+
+class RecordingDelegate : public DelegateRecords, public ICanvasEditorDelegate {
 public:
   static constexpr int32_t kGain = 0, kMode = 1, kLevel = 2, kSpare = 3;
 
@@ -53,16 +68,6 @@ public:
     journal.push_back("hidden");
   }
   void OnMidiForEditor(const IMidiShortMessage& message) override { midi.push_back(message.status); }
-
-  struct EditorChange {
-    int32_t index;
-    IChangeSource source;
-  };
-  std::vector<HostCall> calls;
-  std::vector<EditorChange> editorChanges;
-  std::vector<uint8_t> midi;
-  int hidden = 0;
-  std::vector<std::string> journal;  // "hidden", and a canvas' "close" / "destroy" when given it
 };
 
 // A control that draws nothing and logs pushes, messages and actions.

@@ -133,7 +133,7 @@ TEST_F(EditorDelegate, DeletingTheDelegateDeletesAnOpenEditor) {
     static_cast<RecordingCanvas*>(owner.EditorGraphics())
         ->AdoptControl(new ProbeControl(IBox(0, 0, 5, 5), RecordingDelegate::kGain));
   }
-  EXPECT_EQ(journal, std::vector<std::string>{"destroy"});
+  EXPECT_EQ(journal, (std::vector<std::string>{"close", "destroy"})) << "ended as every editor ends";
 }
 
 TEST_F(EditorDelegate, ParameterValuesReachEverySlotBoundToTheParameter) {

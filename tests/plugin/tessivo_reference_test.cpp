@@ -15,6 +15,7 @@
 
 #include "plugin/Tessivo.h"
 #include "tests/plugin/tessivo_support.h"
+#include "tests/support/x87_precision.h"
 
 using namespace tessivo_test;
 
@@ -35,6 +36,10 @@ public:
   // pow, sin and cos to correctly rounded constants, which the C library the
   // engine calls need not match in the last bit.
   ReferenceEngine(double rate, double coarse, double fine, double mix) : n(LineLengthFor(rate)) {
+    // The C library's pow, sin and cos as on a thread that Windows started,
+    // whatever this thread's x87 unit is set to (Wine starts 32-bit threads
+    // at 64-bit precision, where they round otherwise).
+    plugkit::test::X87Precision windows(53);
     line.assign(size_t(n), 0.0);
     // Raised cosine over the phase accumulated step by step, not i × step.
     const double step = 6.283185307179586 / n;

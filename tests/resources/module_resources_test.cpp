@@ -32,23 +32,13 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-struct IBuiltModule {
-  const char* Path;  // relative to the test program
-  bool OtherArchitecture;  // the 32-bit deliverable: read as data only
-};
-
-class BuiltModule : public ::testing::TestWithParam<IBuiltModule> {
+// Each plug-in module this configuration builds, loaded as a host loads it;
+// the path is relative to the test program.
+class BuiltModule : public ::testing::TestWithParam<const char*> {
 protected:
   void SetUp() override {
-    const std::string path = vst2host::BesideExecutable(GetParam().Path);
-    if (GetParam().OtherArchitecture) {
-      // Built by the other configuration; absent when only this one was built.
-      if (GetFileAttributesW(vst2host::WidenUtf8(path).c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "not built: " << path;
-      module = LoadLibraryExW(vst2host::WidenUtf8(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    } else {
-      module = LoadLibraryW(vst2host::WidenUtf8(path).c_str());
-    }
+    const std::string path = vst2host::BesideExecutable(GetParam());
+    module = LoadLibraryW(vst2host::WidenUtf8(path).c_str());
     ASSERT_NE(module, nullptr) << path;
   }
   void TearDown() override {
@@ -132,10 +122,12 @@ TEST_P(BuiltModule, LogoIsAWideImageOfPaths) {
   canvas::DeleteVectorImage(image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, BuiltModule,
-                         ::testing::Values(IBuiltModule{TESSIVO_VST2_MODULE, false},
-                                           IBuiltModule{TESSIVO_VST3_MODULE, false},
-                                           IBuiltModule{TESSIVO_VST3_DELIVERABLE, true}));
+const char* const kBuiltModules[] = {
+#ifdef TESSIVO_VST2_MODULE
+    TESSIVO_VST2_MODULE,
+#endif
+    TESSIVO_VST3_MODULE};
+INSTANTIATE_TEST_SUITE_P(Plugins, BuiltModule, ::testing::ValuesIn(kBuiltModules));
 
 } // namespace
 } // namespace plugkit::test

@@ -201,6 +201,30 @@ TEST(VST3Object, FrameworkHostCallsReachTheComponentHandler) {
   plugin->terminate();
 }
 
+// The editor tick's hold is a reference, taken only while the host still
+// holds one: a tick that comes once the last release has begun (on another
+// thread, say) must not bring the object back, or its own release would
+// delete it a second time.
+class TReleaseProbe : public TProbe {
+public:
+  explicit TReleaseProbe(bool* heldWhileDeleted) : mHeldWhileDeleted(heldWhileDeleted) {}
+  ~TReleaseProbe() override { *mHeldWhileDeleted = TryHoldForEditorCall(); }
+
+private:
+  bool* mHeldWhileDeleted;
+};
+
+TEST(VST3Object, TheTicksHoldNeverBringsBackAnObjectBeingDeleted) {
+  bool heldWhileDeleted = true;
+  auto* plugin = new TReleaseProbe(&heldWhileDeleted);
+  ASSERT_TRUE(plugin->TryHoldForEditorCall());
+  EXPECT_EQ(plugin->getRefCount(), 2);
+  plugin->ReleaseEditorHold();
+  EXPECT_EQ(plugin->getRefCount(), 1);
+  plugin->release();
+  EXPECT_FALSE(heldWhileDeleted);
+}
+
 TEST(VST3Object, ClassRecordBuildsTheClassIdAndBoundedFields) {
   plugkit::IVST3ClassRecord record;
   record.className = "Tessivo";

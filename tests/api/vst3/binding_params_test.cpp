@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -14,11 +15,16 @@
 #include "tests/api/vst3/vst3_fixture.h"
 #include "tests/hosts/vst3/ComponentHandler.h"
 #include "tests/hosts/vst3/HostText.h"
+#include "tests/support/host_thread.h"
+#include "tests/support/message_pump.h"
 
 namespace vst3test {
 namespace {
 
 using plugkit::IVST3ControllerBase;
+using plugkit::test::PumpTimerTicks;
+using plugkit::test::PumpUntil;
+using plugkit::test::WaitUntil;
 constexpr ParamID kBypass = IVST3ControllerBase::kBypassParamId;
 constexpr ParamID kPreset = IVST3ControllerBase::kPresetParamId;
 
@@ -126,7 +132,8 @@ TEST_F(VST3Params, PresetIdAppliesAPreset) {
 
 // A program change through the preset id changes every value under the
 // host: it is told so, and that its project changed where its handler offers
-// IComponentHandler2, on the user-interface thread only. Changes made on
+// IComponentHandler2, on the user-interface thread only (this one, which
+// built the plug-in, initialised it and gave it the handler). Changes made on
 // other threads wait for the editor tick, and however many came, the host
 // hears of them once.
 TEST(VST3PresetNotes, TheHostHearsOfProgramChangesOnItsOwnThreadOnly) {
@@ -142,6 +149,8 @@ TEST(VST3PresetNotes, TheHostHearsOfProgramChangesOnItsOwnThreadOnly) {
         return false;
     return true;
   };
+  // Ticks long enough for any that was due.
+  const auto ticks = [] { return PumpTimerTicks(plugkit::IApiBase::kEditorTimerMs, 3); };
   for (bool handler2 : {true, false}) {
     Held<TProbe> plugin(new TProbe());
     ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
@@ -156,7 +165,7 @@ TEST(VST3PresetNotes, TheHostHearsOfProgramChangesOnItsOwnThreadOnly) {
     // A program change that is refused changes nothing and tells nothing.
     handler->ClearCalls();
     EXPECT_EQ(plugin->setParamNormalized(kPreset, std::numeric_limits<double>::quiet_NaN()), kResultFalse);
-    plugin->OnEditorTick();
+    ASSERT_TRUE(ticks());
     EXPECT_TRUE(handler->Calls().empty());
 
     // Two workers change programs: nothing reaches the host from them; the
@@ -165,21 +174,52 @@ TEST(VST3PresetNotes, TheHostHearsOfProgramChangesOnItsOwnThreadOnly) {
       std::thread([&] { plugin->setParamNormalized(kPreset, value); }).join();
     EXPECT_EQ(plugin->CurrentPreset(), 4);
     EXPECT_TRUE(handler->Calls().empty());
-    plugin->OnEditorTick();
-    EXPECT_TRUE(same(handler->Calls(), told));
-    plugin->OnEditorTick();
+    EXPECT_TRUE(PumpUntil("the tick's notice", [&] { return !handler->Calls().empty(); }));
+    ASSERT_TRUE(ticks());
     EXPECT_TRUE(same(handler->Calls(), told)) << "told once";
 
     // A change on this thread takes along what a worker left unsent.
     handler->ClearCalls();
     std::thread([&] { plugin->setParamNormalized(kPreset, 0.0); }).join();
     ASSERT_EQ(plugin->setParamNormalized(kPreset, 1.0), kResultOk);
-    plugin->OnEditorTick();
+    ASSERT_TRUE(ticks());
     EXPECT_TRUE(same(handler->Calls(), told));
 
     plugin->setComponentHandler(nullptr);
     plugin->terminate();
   }
+}
+
+// Ticks that come on a thread other than the user-interface thread, as from
+// a timer that thread left behind: they tell the host nothing and leave the
+// notice to the user-interface thread's own tick.
+TEST(VST3PresetNotes, ATickOnAnotherThreadTellsTheHostNothing) {
+  Held<TProbe> plugin(new TProbe());
+  ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
+  IPtr<vst3host::ComponentHandler> handler(new vst3host::ComponentHandler(), false);
+  ASSERT_EQ(plugin->setComponentHandler(handler), kResultTrue);
+  std::thread([&] { plugin->setParamNormalized(kPreset, 1.0); }).join();
+
+  // This thread does not pump meanwhile: its own ticks wait.
+  std::atomic<int> otherTicks{0};
+  plugkit::Timer* other = nullptr;
+  plugkit::test::HostThread thread(
+      [&] {
+        other = plugkit::Timer::Schedule([&](plugkit::Timer& timer) {
+          plugin->OnEditorTimer(timer);
+          ++otherTicks;
+        }, plugkit::IApiBase::kEditorTimerMs);
+      },
+      true);
+  EXPECT_TRUE(WaitUntil("three ticks on the other thread", [&] { return otherTicks.load() >= 3; }));
+  thread.Stop();
+  delete other;
+  EXPECT_TRUE(handler->Calls().empty()) << "the host was called on the other thread";
+
+  EXPECT_TRUE(PumpUntil("the notice from this thread's tick", [&] { return handler->Calls().size() == 2; }));
+  for (const vst3host::HandlerCall& call : handler->Calls()) EXPECT_EQ(call.thread, std::this_thread::get_id());
+  plugin->setComponentHandler(nullptr);
+  plugin->terminate();
 }
 
 TEST_F(VST3Params, BypassParameterDrivesTheBypassFlag) {

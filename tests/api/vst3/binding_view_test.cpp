@@ -63,8 +63,9 @@ private:
   static inline bool taken = false;
 };
 
-// A canvas whose window "opens" when the log says so; it then runs the
-// layout as the platform layer does and reports the window as open.
+// A canvas whose window "opens" when the log says so; it then takes the
+// host's screen scale and runs the layout as the platform layer does, and
+// reports the window as open.
 class TViewCanvas : public plugkit::canvas::test::NullCanvas, public TReusedAddress<TViewCanvas> {
 public:
   TViewCanvas(plugkit::canvas::ICanvasEditorDelegate* delegate, CanvasLog& log)
@@ -83,6 +84,7 @@ public:
     mLog.journal.push_back("open " + std::to_string(Width()) + "x" + std::to_string(Height()) + "@" +
                            std::to_string(DrawScale()).substr(0, 4));
     mWindow = parent ? mLog.openAnswer : nullptr;
+    if (mWindow && HostScreenScale() > 0) ApplyScreenScale(HostScreenScale());
     if (mWindow && Delegate()) Delegate()->RunEditorLayout(this);
     return mWindow;
   }

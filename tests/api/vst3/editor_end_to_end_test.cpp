@@ -26,6 +26,7 @@
 #include "plugin/editor/TPresetControl.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "tests/api/vst3/hooked_host.h"
 #include "tests/api/vst3/host_window.h"
 #include "tests/api/vst3/module_editor.h"
 #include "tests/api/vst3/test_module.h"
@@ -44,38 +45,6 @@ namespace {
 using vst3host::HandlerCall;
 using vst3host::PluginInstance;
 using vst3host::PluginModule;
-
-// The test host's handler and frame, with what the host does after each
-// edit call or resize request it answers (it may close the view there).
-class HookedHandler : public vst3host::ComponentHandler {
-public:
-  tresult PLUGIN_API beginEdit(ParamID id) SMTG_OVERRIDE {
-    return After(ComponentHandler::beginEdit(id), HandlerCall::EKind::BeginEdit);
-  }
-  tresult PLUGIN_API performEdit(ParamID id, ParamValue value) SMTG_OVERRIDE {
-    return After(ComponentHandler::performEdit(id, value), HandlerCall::EKind::PerformEdit);
-  }
-  tresult PLUGIN_API endEdit(ParamID id) SMTG_OVERRIDE {
-    return After(ComponentHandler::endEdit(id), HandlerCall::EKind::EndEdit);
-  }
-  std::function<void(HandlerCall::EKind)> after;
-
-private:
-  tresult After(tresult answer, HandlerCall::EKind kind) {
-    if (after) after(kind);
-    return answer;
-  }
-};
-
-class HookedFrame : public vst3host::PlugFrame {
-public:
-  tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) SMTG_OVERRIDE {
-    const tresult answer = PlugFrame::resizeView(view, newSize);
-    if (after) after();
-    return answer;
-  }
-  std::function<void()> after;
-};
 
 // Points of the preset strip across the top of the editor, at scale 1.
 const LPARAM kNextZone = MAKELPARAM(212, 15);

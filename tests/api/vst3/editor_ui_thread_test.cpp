@@ -1,4 +1,4 @@
-// The x86_64 build of Tessivo.vst3 as a host meets it that builds instances
+// Tessivo.vst3 (test_module.h) as a host meets it that builds instances
 // on a loader thread: the factory's createInstance and initialize there, the
 // controller, the view and every other host call on this thread, which pumps
 // messages as a user-interface thread does. The editor's strip shows the

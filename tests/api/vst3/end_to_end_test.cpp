@@ -1,4 +1,4 @@
-// The x86_64 build of Tessivo.vst3 loaded through the test host, the way a
+// Tessivo.vst3 (test_module.h) loaded through the test host, the way a
 // VST 3 host meets it: factory, class, parameters, automation, the tail,
 // bypass and state between instances.
 

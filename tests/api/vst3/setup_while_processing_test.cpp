@@ -1,6 +1,6 @@
 // Hosts that call setupProcessing with new sample rates and block sizes
-// while their audio thread processes. Through the x86_64 build of
-// Tessivo.vst3: while processing is on, every such set-up is refused, no
+// while their audio thread processes. Through Tessivo.vst3
+// (test_module.h): while processing is on, every such set-up is refused, no
 // block goes wrong, the audio thread neither allocates nor frees, and
 // afterwards the instance plays exactly what a fresh one plays at the rate
 // set before processing began. In process: a host that never switches

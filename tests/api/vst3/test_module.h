@@ -1,6 +1,8 @@
 #pragma once
-// Where the x86_64 build of the VST 3 module that the end-to-end tests load
-// lies: beside the test program, at the path the build gives it.
+// Where the VST 3 module that the end-to-end tests load lies, at the path the
+// build gives it relative to the test program: in the i686 configuration the
+// deliverable itself (build/out/Tessivo.vst3), in the x86_64 one a 64-bit
+// build of the same sources.
 
 #include <string>
 

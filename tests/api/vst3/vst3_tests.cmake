@@ -16,9 +16,10 @@ if(TARGET vst3_tests)
   endif()
 endif()
 
-# vst3_tests also drives the x86_64 build of the VST 3 module through the test
-# host (only 64-bit Wine runs here). The module's path is passed relative to
-# the test program, which finds it from its own folder.
+# vst3_tests also drives this configuration's VST 3 module through the test
+# host: in the i686 configuration that is the deliverable, build/out/Tessivo.vst3,
+# under 32-bit Wine; in the x86_64 one a 64-bit build of it. The module's path
+# is passed relative to the test program, which finds it from its own folder.
 if(TARGET vst3_tests AND TARGET tessivo_vst3 AND TARGET vst3host_lib AND TARGET vst2host_lib)
   get_target_property(_vst3_tests_dir vst3_tests BINARY_DIR)
   get_target_property(_tessivo_vst3_dir tessivo_vst3 LIBRARY_OUTPUT_DIRECTORY)
@@ -32,12 +33,8 @@ if(TARGET vst3_tests AND TARGET tessivo_vst3 AND TARGET vst3host_lib AND TARGET 
     plugkit_use_unloadhost(vst3_tests)
   endif()
 
-  # Hosts find the entries by their plain names: the test module here, and
-  # the 32-bit deliverable that tools/build puts into the output folder.
-  add_test(NAME vst3_exports_tessivo_x86_64
-    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=x86_64-w64-mingw32-objdump
+  # Hosts find the entries by their plain names.
+  add_test(NAME vst3_exports_tessivo
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP}
             -DMODULE=$<TARGET_FILE:tessivo_vst3> -P ${CMAKE_SOURCE_DIR}/tests/hosts/vst3/CheckExports.cmake)
-  add_test(NAME vst3_exports_tessivo_i686
-    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
-            -DMODULE=${TESSIVO_OUTPUT_DIR}/Tessivo.vst3 -P ${CMAKE_SOURCE_DIR}/tests/hosts/vst3/CheckExports.cmake)
 endif()

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "graphics/drawing/DecodedImage.h"
 #include "graphics/drawing/NanoVGApi.h"
 #include "graphics/resources/APIBitmap.h"
 #include "tests/graphics/drawing/gl_surface.h"
 #include "tests/graphics/drawing/guarded_bytes.h"
+#include "tests/graphics/drawing/huge_pictures.h"
 #include "tests/graphics/drawing/jpeg_bytes.h"
 #include "tests/graphics/drawing/png_bytes.h"
 
@@ -70,6 +72,28 @@ std::vector<uint8_t> JpegWithHuffmanCounts(const std::vector<uint8_t>& counts) {
   return b;
 }
 
+// The JPEG with both Huffman tables in one segment, the second (the AC
+// table, "end of block" as its first code) replaced by one with counts[i]
+// codes of length i + 1.
+std::vector<uint8_t> JpegWithSecondHuffmanCounts(const std::vector<uint8_t>& counts) {
+  const JpegFile jpeg = EncodeFlatJpeg(16, 16, 200);
+  const std::vector<uint8_t>& old = jpeg.Bytes;
+  const size_t dc = jpeg.HuffmanAt, dcLength = (old[dc + 2] << 8) | old[dc + 3];
+  const size_t ac = dc + 2 + dcLength, acLength = (old[ac + 2] << 8) | old[ac + 3];
+  size_t codes = 0;
+  for (uint8_t n : counts) codes += n;
+  const size_t length = 2 + (dcLength - 2) + 1 + 16 + codes;
+  std::vector<uint8_t> b(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(dc));
+  b.insert(b.end(), {0xFF, 0xC4, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+  b.insert(b.end(), old.begin() + static_cast<std::ptrdiff_t>(dc + 4),
+           old.begin() + static_cast<std::ptrdiff_t>(dc + 2 + dcLength));
+  b.push_back(0x10);
+  b.insert(b.end(), counts.begin(), counts.end());
+  b.insert(b.end(), codes, 0);  // every symbol "end of block"
+  b.insert(b.end(), old.begin() + static_cast<std::ptrdiff_t>(ac + 2 + acLength), old.end());
+  return b;
+}
+
 std::vector<uint8_t> JpegWithByte(size_t at, uint8_t value) {
   std::vector<uint8_t> b = EncodeFlatJpeg(16, 16, 200).Bytes;
   b[at] = value;
@@ -89,14 +113,10 @@ size_t ScanHeaderOf(const std::vector<uint8_t>& b) {
   return 0;
 }
 
-std::vector<uint8_t> JpegOfSize(uint16_t width, uint16_t height) {
-  const JpegFile jpeg = EncodeFlatJpeg(16, 16, 200);
-  std::vector<uint8_t> b = jpeg.Bytes;
-  b[jpeg.HeightAt] = static_cast<uint8_t>(height >> 8);
-  b[jpeg.HeightAt + 1] = static_cast<uint8_t>(height);
-  b[jpeg.HeightAt + 2] = static_cast<uint8_t>(width >> 8);
-  b[jpeg.HeightAt + 3] = static_cast<uint8_t>(width);
-  return b;
+// The 16 x 16 JPEG declaring another size in its frame header: its coded
+// data holds four blocks.
+std::vector<uint8_t> JpegOfSize(uint16_t width, uint16_t height, bool progressive = false) {
+  return DeclaringSize(EncodeFlatJpeg(16, 16, 200, progressive), width, height);
 }
 
 std::vector<ImageCase> Cases() {
@@ -128,6 +148,11 @@ std::vector<ImageCase> Cases() {
        JpegWithHuffmanCounts({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255}), Outcome::Refused},
       {"JPEG Huffman table of 256 codes", JpegWithHuffmanCounts({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 254, 0, 0, 0, 0}),
        Outcome::Decoded, 16, 16},
+      {"JPEG with both Huffman tables in one segment",
+       JpegWithSecondHuffmanCounts({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Outcome::Decoded, 16, 16},
+      {"JPEG whose second Huffman table in its segment has 1277 codes that fit their lengths",
+       JpegWithSecondHuffmanCounts({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255}), Outcome::Refused},
+      {"progressive JPEG", EncodeFlatJpeg(16, 16, 200, true).Bytes, Outcome::Decoded, 16, 16},
       {"JPEG with fill bytes before its start", WithFillBytes(jpeg.Bytes), Outcome::Decoded, 16, 16},
       {"JPEG with fill bytes before its start and a table of 1277 codes",
        WithFillBytes(JpegWithHuffmanCounts({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255})),
@@ -167,6 +192,54 @@ TEST_F(DecodedImages, DamagedFilesAreRefusedOrDecodedWithinTheirBytes) {
     }
   }
   EXPECT_LT(decodedCuts, 10) << "a cut file is almost always refused";
+}
+
+// What the header and marker segments alone decide, before a pixel is
+// decoded: a picture of up to 4096 x 4096 pixels (within a texture limit
+// of 16384) is let through, one pixel row more is not, nor are files of a
+// few hundred bytes declaring 16384 x 16384, nor a JPEG file whose coded
+// data ends after four of its blocks, nor one with an oversized Huffman
+// table anywhere in a segment. What the header refuses, the back-end
+// refuses too.
+TEST_F(DecodedImages, HeaderRefusesBeforeAnyDecoding) {
+  PixelCanvas canvas(20, 20);
+  ASSERT_TRUE(canvas.Open());
+  const std::vector<uint8_t> png = GreyPng(4, 4);
+  struct HeaderCase {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool accepted;
+  };
+  std::vector<HeaderCase> cases = {
+      {"PNG 4096 x 4096", DeclaringSize(png, 4096, 4096), true},
+      {"PNG 4096 x 4097", DeclaringSize(png, 4096, 4097), false},
+      {"JPEG 4096 x 4096", EncodeFlatJpeg(4096, 4096, 200).Bytes, true},
+      {"JPEG 4096 x 4097", EncodeFlatJpeg(4096, 4097, 200).Bytes, false},
+      {"JPEG 2048 x 2048", EncodeFlatJpeg(2048, 2048, 200).Bytes, true},
+      {"progressive JPEG 2048 x 2048", EncodeFlatJpeg(2048, 2048, 200, true).Bytes, true},
+      {"JPEG 2048 x 2048 whose coded data ends after four blocks", JpegOfSize(2048, 2048), false},
+      {"progressive JPEG 2048 x 2048 whose coded data ends after four blocks", JpegOfSize(2048, 2048, true),
+       false},
+      {"JPEG whose second Huffman table in its segment has 1277 codes",
+       JpegWithSecondHuffmanCounts({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255}), false},
+  };
+  for (const HugeDeclaredPicture& p : HugeDeclaredPictures()) cases.push_back({p.Name, p.Bytes, false});
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IDecodedImage::AcceptsHeader(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), 16384),
+              c.accepted);
+    if (c.accepted) continue;
+    const GuardedBytes bytes(c.bytes);
+    ASSERT_TRUE(bytes.Data());
+    EXPECT_FALSE(std::unique_ptr<APIBitmap>(canvas.DecodeImageBytes(bytes.Data(), bytes.Size(), 1)));
+  }
+  // The coded data a real file has is enough: the whole picture decodes.
+  for (const bool progressive : {false, true}) {
+    const std::vector<uint8_t> jpeg = EncodeFlatJpeg(2048, 2048, 200, progressive).Bytes;
+    std::unique_ptr<APIBitmap> bitmap(canvas.DecodeImageBytes(jpeg.data(), static_cast<int32_t>(jpeg.size()), 1));
+    ASSERT_TRUE(bitmap) << progressive;
+    EXPECT_EQ(bitmap->PixelWidth, 2048);
+  }
 }
 
 // The decoded pixels are the file's: grey, opaque, in place.

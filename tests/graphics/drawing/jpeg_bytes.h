@@ -1,8 +1,8 @@
 #pragma once
-// Encodes a flat grey picture as a baseline JPEG file in memory, with
-// tables of the test's own (every quantiser 1, one Huffman code per symbol
-// used), so image tests know every byte the decoder reads and where each
-// marker segment lies.
+// Encodes a flat grey picture as a baseline or progressive JPEG file in
+// memory, with tables of the test's own (every quantiser 1, one Huffman
+// code per symbol used), so image tests know every byte the decoder reads
+// and where each marker segment lies.
 
 #include <cstdint>
 #include <vector>
@@ -19,8 +19,9 @@ struct JpegFile {
 
 // width x height pixels of grey (0 .. 255): every 8 x 8 block holds only
 // its average, the same in all, so the first block codes the DC difference
-// and every other block codes none.
-inline JpegFile EncodeFlatJpeg(uint16_t width, uint16_t height, uint8_t grey) {
+// and every other block codes none. Progressive: one scan of the DC values
+// alone (the rest of every block is 0 without further scans).
+inline JpegFile EncodeFlatJpeg(uint16_t width, uint16_t height, uint8_t grey, bool progressive = false) {
   JpegFile jpeg;
   std::vector<uint8_t>& b = jpeg.Bytes;
   const auto put16 = [&](uint32_t v) {
@@ -30,7 +31,7 @@ inline JpegFile EncodeFlatJpeg(uint16_t width, uint16_t height, uint8_t grey) {
   b = {0xFF, 0xD8};
   b.insert(b.end(), {0xFF, 0xDB, 0, 67, 0});  // quantisers, table 0
   b.insert(b.end(), 64, 1);
-  b.insert(b.end(), {0xFF, 0xC0, 0, 11, 8});  // baseline frame, 8 bits
+  b.insert(b.end(), {0xFF, static_cast<uint8_t>(progressive ? 0xC2 : 0xC0), 0, 11, 8});  // frame, 8 bits
   jpeg.HeightAt = b.size();
   put16(height);
   put16(width);
@@ -49,7 +50,7 @@ inline JpegFile EncodeFlatJpeg(uint16_t width, uint16_t height, uint8_t grey) {
   b.insert(b.end(), {0xFF, 0xC4, 0, 20, 0x10, 1});
   b.insert(b.end(), 15, 0);
   b.push_back(0x00);
-  b.insert(b.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 63, 0});
+  b.insert(b.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, static_cast<uint8_t>(progressive ? 0 : 63), 0});
 
   std::vector<bool> bits;
   const auto putBits = [&](uint32_t v, int n) {
@@ -64,7 +65,7 @@ inline JpegFile EncodeFlatJpeg(uint16_t width, uint16_t height, uint8_t grey) {
     } else {
       putBits(0, 1);
     }
-    putBits(0, 1);  // end of block
+    if (!progressive) putBits(0, 1);  // end of block
   }
   while (bits.size() % 8) bits.push_back(true);
   for (size_t i = 0; i < bits.size(); i += 8) {
@@ -75,6 +76,17 @@ inline JpegFile EncodeFlatJpeg(uint16_t width, uint16_t height, uint8_t grey) {
   }
   b.insert(b.end(), {0xFF, 0xD9});
   return jpeg;
+}
+
+// The file with its frame header declaring width x height instead (its
+// coded data unchanged).
+inline std::vector<uint8_t> DeclaringSize(const JpegFile& jpeg, uint16_t width, uint16_t height) {
+  std::vector<uint8_t> b = jpeg.Bytes;
+  b[jpeg.HeightAt] = static_cast<uint8_t>(height >> 8);
+  b[jpeg.HeightAt + 1] = static_cast<uint8_t>(height);
+  b[jpeg.HeightAt + 2] = static_cast<uint8_t>(width >> 8);
+  b[jpeg.HeightAt + 3] = static_cast<uint8_t>(width);
+  return b;
 }
 
 } // namespace plugkit::canvas::test

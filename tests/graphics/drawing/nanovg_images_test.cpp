@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/drawing/DecodedImage.h"
 #include "graphics/drawing/NanoVGApi.h"
 #include "graphics/resources/APIBitmap.h"
 #include "tests/graphics/drawing/gl_surface.h"
+#include "tests/graphics/drawing/huge_pictures.h"
 #include "tests/graphics/drawing/png_bytes.h"
 #include "tests/support/written_file.h"
 
@@ -309,7 +311,7 @@ TEST_F(NanoVGImages, FetchBetweenPaintsBindsTheEditorsContext) {
 
 // A picture wider or taller than the driver's largest texture (film strips
 // of knob frames side by side pass it easily at scale 2) yields the empty
-// handle and is not cached; one exactly that long loads.
+// handle, also from the cache; one exactly that long loads.
 TEST_F(NanoVGImages, ImageBeyondTheLargestTextureIsNotLoaded) {
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
@@ -328,10 +330,31 @@ TEST_F(NanoVGImages, ImageBeyondTheLargestTextureIsNotLoaded) {
     ASSERT_TRUE(canvas.Open());
     const IImageHandle image = canvas.FetchImage(art.Name(), 1, false, 1);
     EXPECT_EQ(image.IsLoaded(), c.loads);
-    EXPECT_EQ(canvas.ImageCache()->Count(), c.loads ? 1 : 0);
+    EXPECT_EQ(canvas.FindCachedImage(art.Name(), 1, false, 1).IsLoaded(), c.loads);
     if (c.loads) {
       EXPECT_EQ(image.Width, c.width);
     }
+  }
+}
+
+// Files of a few hundred bytes declaring 16384 x 16384 pixels (within the
+// texture limit): refused from their headers, no pixel decoded, and the
+// refusal is kept: fetching them again, at that scale or through another
+// that finds the same file, reads and decodes nothing.
+TEST_F(NanoVGImages, HugeDeclaredPictureIsRefusedFromItsHeaderOnce) {
+  for (const HugeDeclaredPicture& c : HugeDeclaredPictures()) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(IDecodedImage::AcceptsHeader(c.Bytes.data(), static_cast<int32_t>(c.Bytes.size()), 16384));
+    WrittenFile art(std::string("drawing_test_") + c.Name, c.Bytes);
+    ASSERT_TRUE(art.Written());
+    CountingCanvas canvas(10, 10);
+    ASSERT_TRUE(canvas.Open());
+    EXPECT_FALSE(canvas.FetchImage(art.Name(), 1, false, 1).IsLoaded());
+    EXPECT_EQ(canvas.decodes, 1);
+    EXPECT_FALSE(canvas.FetchImage(art.Name(), 1, false, 1).IsLoaded());
+    EXPECT_FALSE(canvas.FetchImage(art.Name(), 1, false, 2).IsLoaded()) << "found as the plain file";
+    EXPECT_FALSE(canvas.FindCachedImage(art.Name(), 1, false, 1).IsLoaded());
+    EXPECT_EQ(canvas.decodes, 1) << "the refusal is remembered";
   }
 }
 

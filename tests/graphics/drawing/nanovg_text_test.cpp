@@ -32,9 +32,10 @@ ITextStyle Style(float size, ETextHAlign h, ETextVAlign v, IArgb colour = kRed) 
 
 } // namespace
 
-// Fonts whose parts lie outside their bytes (only the check of what the
-// rasteriser reads finds that; their names and metrics read fine) are
-// refused each time, kept nowhere, and the canvas goes on with its fonts.
+// Fonts whose parts lie outside their bytes, or whose glyph box or line
+// height is inside out (only the check of what the rasteriser reads finds
+// that; their names and metrics read fine), are refused each time, kept
+// nowhere, and the canvas goes on with its fonts.
 TEST_F(NanoVGText, FontIsReadOncePerProcessAndRefusedFontsReportFailure) {
   const std::vector<uint8_t> roboto = EmbeddedFont("roboto-regular.TTF");
   ASSERT_FALSE(roboto.empty());

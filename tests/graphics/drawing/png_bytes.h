@@ -65,4 +65,14 @@ inline std::vector<uint8_t> EncodePng(int32_t width, int32_t height, const std::
   return png;
 }
 
+// The file with its header declaring width x height instead (its pixel
+// data unchanged; the decoder does not check the header's checksum).
+inline std::vector<uint8_t> DeclaringSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  return png;
+}
+
 } // namespace plugkit::canvas::test

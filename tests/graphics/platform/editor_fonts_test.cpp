@@ -170,41 +170,47 @@ TEST(EditorFonts, EmbeddedFontDrawsTextAndDressesTheTextField) {
 }
 
 // Damaged copies of the embedded Roboto, whose tables the rasteriser would
-// read outside their bytes (a knob measures text at layout, inside the
-// host's call, and every paint draws it): the Windows layer registers each
-// (GDI takes them), the back-end refuses them, so InstallFont answers false
-// and keeps nothing, and the editor goes on painting with its own font.
+// read outside their bytes, or whose glyph box or line height is inside out
+// (the font stash would write the glyphs' bitmaps outside its atlas); a
+// knob measures text at layout, inside the host's call, and every paint
+// draws it. The Windows layer registers each (GDI takes them), the back-end
+// refuses them, so InstallFont answers false and keeps nothing, and the
+// editor goes on painting with its own font.
 TEST(EditorFonts, FontsTheRasteriserWouldReadPastAreRefusedAndTheEditorPaintsOn) {
   const std::vector<uint8_t> roboto = EmbeddedFont("Roboto-Regular.ttf");
   ASSERT_FALSE(roboto.empty());
-  // Of a family of their own, so that GDI hands the back-end their bytes
-  // and no other Roboto's.
-  SfntFont renamed = SplitFont(roboto);
-  RenameFamily(renamed, "Roboto", "Damage");
+  // Each of a family of its own ("DamagA", "DamagB", ...), so that GDI
+  // hands the back-end its own bytes and no other copy's or Roboto's; each
+  // installed under a name of its own, so that no refusal rests on another.
+  const size_t copies = DamagedCopies(SplitFont(roboto)).size();
   std::vector<std::unique_ptr<plugkit::test::WrittenFile>> files;
   std::vector<std::string> names;
-  for (const DamagedFont& d : DamagedCopies(renamed)) {
-    const std::string name = "editor_fonts_damaged_" + std::to_string(files.size()) + ".ttf";
+  for (size_t i = 0; i < copies; ++i) {
+    SfntFont renamed = SplitFont(roboto);
+    RenameFamily(renamed, "Roboto", std::string("Damag") + static_cast<char>('A' + i));
+    const DamagedFont d = DamagedCopies(renamed)[i];
+    const std::string name = "editor_fonts_damaged_" + std::to_string(i) + ".ttf";
     files.push_back(std::make_unique<plugkit::test::WrittenFile>(name, d.File));
     ASSERT_TRUE(files.back()->Written());
     names.push_back(d.Name);
   }
+  const auto fontId = [](size_t i) { return "Damaged" + std::to_string(i); };
   bool installed = false;
   std::vector<bool> registered, refusedInstalled;
   LabelControl* label = nullptr;
   EditorHarness h(1.0f, 1, [&](ICanvas& g) {
     installed = g.InstallFont("Roboto-Regular", "Roboto-Regular.ttf");
-    for (const auto& file : files) {
-      std::unique_ptr<PlatformFont> opened(g.OpenFontResource("Damaged", file->Name()));
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::unique_ptr<PlatformFont> opened(g.OpenFontResource(fontId(i).c_str(), files[i]->Name()));
       registered.push_back(opened != nullptr);
-      refusedInstalled.push_back(g.InstallFont("Damaged", file->Name()));
+      refusedInstalled.push_back(g.InstallFont(fontId(i).c_str(), files[i]->Name()));
       IBox box(0, 0, 250, 160);
       ITextStyle style = kStandardText;
-      style.SetFontName("Damaged");
+      style.SetFontName(fontId(i).c_str());
       g.MeasureTextBox(style, "Tessivo", box);  // as a control measures at layout
     }
     label = static_cast<LabelControl*>(g.AttachBackground(new LabelControl(IBox(0, 0, 250, 160))));
-    g.AdoptControl(new LabelControl(IBox(0, 120, 250, 160), "Damaged"));
+    g.AdoptControl(new LabelControl(IBox(0, 120, 250, 160), fontId(0).c_str()));
   });
   ASSERT_TRUE(h.Open());
   EXPECT_TRUE(installed);

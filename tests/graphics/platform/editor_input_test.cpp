@@ -233,7 +233,7 @@ TEST(EditorInput, NativeMenuDismissedAnswersNothing) {
   IPopupMenu menu({"one", "two"});
   static bool dismissed;
   dismissed = false;
-  UINT_PTR timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) {
+  UINT_PTR timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK {
     dismissed = true;
     EndMenu();
   });
@@ -292,7 +292,7 @@ TEST(EditorInput, ANativeMenuWhoseEditorClosesAnswersNothing) {
     static bool closed;
     closing = &e.h;
     closed = false;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK {
       HWND menu = ShownMenuWindow();
       if (!menu) return;
       if (closed) {

@@ -144,6 +144,25 @@ inline void RenameFamily(SfntFont& font, const std::string& from, const std::str
   }
 }
 
+// The font with the first outlined glyph's box turned inside out across
+// (its left and right edges swapped) or upright (its bottom and top).
+inline SfntFont WithGlyphBoxSwapped(SfntFont font, bool across) {
+  using namespace detail;
+  const GlyphLocations locations = LocationsOf(font);
+  std::vector<uint8_t>& glyf = *font.Find("glyf");
+  const size_t low = across ? 2 : 4, high = across ? 6 : 8;
+  for (size_t g = 0; g < GlyphCount(font); ++g) {
+    const size_t at = locations.Get(g);
+    if (locations.Get(g + 1) <= at) continue;
+    const uint32_t a = Get16(glyf, at + low), b = Get16(glyf, at + high);
+    if (static_cast<int16_t>(a) >= static_cast<int16_t>(b)) continue;
+    Put16(glyf, at + low, b);
+    Put16(glyf, at + high, a);
+    break;
+  }
+  return font;
+}
+
 // Damaged copies of a TrueType font (glyphs with long locations) that only
 // the check of what the rasteriser reads refuses: the font reader still
 // finds their names and metrics.
@@ -153,6 +172,14 @@ struct DamagedFont {
 };
 inline std::vector<DamagedFont> DamagedCopies(const SfntFont& font) {
   std::vector<DamagedFont> damaged;
+  damaged.push_back({"a glyph box with its left and right edges swapped", JoinFont(WithGlyphBoxSwapped(font, true))});
+  damaged.push_back({"a glyph box with its bottom and top edges swapped", JoinFont(WithGlyphBoxSwapped(font, false))});
+  SfntFont upsideDown = font;
+  std::vector<uint8_t>& hhea = *upsideDown.Find("hhea");
+  const uint32_t ascender = detail::Get16(hhea, 4);
+  detail::Put16(hhea, 4, detail::Get16(hhea, 6));
+  detail::Put16(hhea, 6, ascender);
+  damaged.push_back({"the descender above the ascender", JoinFont(upsideDown)});
   std::vector<uint8_t> cut = JoinFont(GlyphsLast(font));
   cut.resize(detail::Get32(cut, RecordOf(cut, "glyf") + 8) + 1000);
   damaged.push_back({"glyphs last, cut 1000 bytes into glyf", cut});
@@ -175,10 +202,28 @@ struct CffShape {
   int64_t PrivateShift = 0;      // the private dictionary's offset
   int64_t PrivateGrowth = 0;     // and its size
   uint8_t LastOffsetGrowth = 0;  // the charstrings index's last offset
+  std::vector<uint8_t> Glyph;    // the charstring of "A" (empty: the box)
+  std::vector<std::vector<uint8_t>> GlobalSubrs;
 };
 
-// One glyph besides .notdef, a box drawn for "A", in a CFF table of one
-// font with no subroutines.
+// A CFF index of the given entries (offsets of two bytes).
+inline std::vector<uint8_t> CffIndex(const std::vector<std::vector<uint8_t>>& entries) {
+  std::vector<uint8_t> index(2, 0);
+  detail::Put16(index, 0, static_cast<uint32_t>(entries.size()));
+  if (entries.empty()) return index;
+  index.push_back(2);
+  uint32_t offset = 1;
+  for (size_t i = 0; i <= entries.size(); ++i) {
+    index.push_back(static_cast<uint8_t>(offset >> 8));
+    index.push_back(static_cast<uint8_t>(offset));
+    if (i < entries.size()) offset += static_cast<uint32_t>(entries[i].size());
+  }
+  for (const std::vector<uint8_t>& e : entries) index.insert(index.end(), e.begin(), e.end());
+  return index;
+}
+
+// One glyph besides .notdef, a box drawn for "A" (or the shape's own
+// charstring), in a CFF table of one font with no local subroutines.
 inline std::vector<uint8_t> SmallCffTable(const CffShape& shape = CffShape()) {
   using namespace detail;
   const auto int32Operand = [](std::vector<uint8_t>& d, int64_t v) {
@@ -186,10 +231,13 @@ inline std::vector<uint8_t> SmallCffTable(const CffShape& shape = CffShape()) {
     for (int shift = 24; shift >= 0; shift -= 8) d.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
   };
   // 100 0 rmoveto 500 hlineto 700 vlineto -500 hlineto endchar
-  const std::vector<uint8_t> box = {239, 139, 21, 248, 136, 6, 249, 80, 7, 252, 136, 6, 14};
+  const std::vector<uint8_t> box = shape.Glyph.empty()
+                                      ? std::vector<uint8_t>{239, 139, 21, 248, 136, 6, 249, 80, 7, 252, 136, 6, 14}
+                                      : shape.Glyph;
   const std::vector<uint8_t> notdef = {14};
+  const std::vector<uint8_t> globalSubrs = CffIndex(shape.GlobalSubrs);
   const size_t topDictSize = 17;
-  const size_t charstringsAt = 4 + 6 + (5 + topDictSize) + 2 + 2;
+  const size_t charstringsAt = 4 + 6 + (5 + topDictSize) + 2 + globalSubrs.size();
   const size_t charstringsSize = 2 + 1 + 3 + notdef.size() + box.size();
   const size_t privateAt = charstringsAt + charstringsSize;
   const std::vector<uint8_t> privateDict = {139, 20};  // defaultWidthX 0
@@ -204,7 +252,8 @@ inline std::vector<uint8_t> SmallCffTable(const CffShape& shape = CffShape()) {
   int32Operand(top, static_cast<int64_t>(privateAt) + shape.PrivateShift);
   top.push_back(18);
   t.insert(t.end(), top.begin(), top.end());
-  t.insert(t.end(), {0, 0, 0, 0});  // strings, global subroutines
+  t.insert(t.end(), {0, 0});  // strings
+  t.insert(t.end(), globalSubrs.begin(), globalSubrs.end());
   t.insert(t.end(), {0, 2, 1, 1, static_cast<uint8_t>(1 + notdef.size()),
                      static_cast<uint8_t>(1 + notdef.size() + box.size() + shape.LastOffsetGrowth)});
   t.insert(t.end(), notdef.begin(), notdef.end());

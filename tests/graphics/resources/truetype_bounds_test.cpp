@@ -77,6 +77,31 @@ std::vector<uint8_t> IconsKerned(uint16_t pairs, uint16_t claimed) {
 // Roboto with its names first and its glyphs last.
 SfntFont RobotoGlyphsLast() { return GlyphsLast(Roboto()); }
 
+// The small CFF font whose "A" moves 30000 units right and draws a line
+// reach units further: its last point lies at 30000 + reach.
+std::vector<uint8_t> CffReaching(uint16_t reach) {
+  CffShape shape;
+  shape.Glyph = {28, 0x75, 0x30, 139, 21,  // 30000 0 rmoveto
+                 28, static_cast<uint8_t>(reach >> 8), static_cast<uint8_t>(reach), 6,  // reach hlineto
+                 14};
+  return JoinFont(SmallCffFont(shape));
+}
+
+// The small CFF font whose "A" calls global subroutine 0, each of the
+// subroutines 0 to 8 calls the next twenty times, and 9 returns: ten deep,
+// 20^9 calls for one glyph of three bytes.
+std::vector<uint8_t> CffCallingOver() {
+  CffShape shape;
+  shape.Glyph = {32, 29, 14};  // -107 callgsubr (the bias makes it 0), endchar
+  for (uint8_t k = 0; k < 10; ++k) {
+    std::vector<uint8_t> subr;
+    for (int call = 0; k < 9 && call < 20; ++call) subr.insert(subr.end(), {static_cast<uint8_t>(k + 1 + 32), 29});
+    subr.push_back(11);  // return
+    shape.GlobalSubrs.push_back(subr);
+  }
+  return JoinFont(SmallCffFont(shape));
+}
+
 TEST(TrueTypeBounds, WholeFontsAreUsableWithTheirTablesInAnyOrder) {
   const std::vector<uint8_t> roboto = Roboto(), icons = EmbeddedFont("forkawesome-webfont.ttf");
   ASSERT_GT(roboto.size(), 100000u);
@@ -91,6 +116,7 @@ TEST(TrueTypeBounds, WholeFontsAreUsableWithTheirTablesInAnyOrder) {
                {"Roboto, glyphs last", JoinFont(RobotoGlyphsLast())},
                {"Roboto, tables reversed", JoinFont(reversed)},
                {"CFF outlines", JoinFont(SmallCffFont())},
+               {"a CFF glyph reaching the edge of 16-bit coordinates", CffReaching(2767)},
                {"Fork Awesome with kerning", IconsKerned(3, 3)},
                {"one empty glyph", BuildFont({NamedFace("Built", "Regular")}, false)}};
   for (const auto& c : cases) {
@@ -104,10 +130,13 @@ TEST(TrueTypeBounds, WholeFontsAreUsableWithTheirTablesInAnyOrder) {
   }
 }
 
-// Each damage is one the rasteriser would read past: cut tables, tables
-// placed or sized past the file, glyph locations out of glyf, glyphs whose
-// parts overrun them, a character map naming glyphs the metrics lack or a
-// search leaving its segments, kerning past GPOS, CFF offsets past CFF.
+// Each damage is one the rasteriser would read or write past: cut tables,
+// tables placed or sized past the file, glyph locations out of glyf, glyphs
+// whose parts overrun them, glyph boxes or a line height inside out (the
+// font stash writes their bitmaps outside its atlas), a character map
+// naming glyphs the metrics lack or a search leaving its segments, kerning
+// past GPOS, CFF offsets past CFF, CFF glyphs beyond the coordinates the
+// rasteriser draws in or running without end.
 TEST(TrueTypeBounds, DamagedFontsAreRefused) {
   struct Damage {
     const char* name;
@@ -141,6 +170,10 @@ TEST(TrueTypeBounds, DamagedFontsAreRefused) {
       {"maxp counting fewer glyphs than the character map names",
        edited([](SfntFont& f) { Put16(*f.Find("maxp"), 4, 20); })},
       {"no long horizontal metrics", edited([](SfntFont& f) { Put16(*f.Find("hhea"), 34, 0); })},
+      {"the ascender level with the descender", edited([](SfntFont& f) {
+         std::vector<uint8_t>& hhea = *f.Find("hhea");
+         Put16(hhea, 4, Get16(hhea, 6));
+       })},
       {"a character map group naming glyphs past the last", edited([](SfntFont& f) {
          std::vector<uint8_t>& cmap = *f.Find("cmap");
          const size_t map = ChosenSubtable(cmap);
@@ -198,11 +231,13 @@ TEST(TrueTypeBounds, DamagedFontsAreRefused) {
          for (SfntTable& t : f.Tables)
            if (t.Tag == "hmtx") t.Tag = "xmtx";
        })},
-      {"CFF charstrings past CFF", [] { return JoinFont(SmallCffFont({1000, 0, 0, 0})); }},
-      {"CFF charstrings 256 MiB on", [] { return JoinFont(SmallCffFont({1 << 28, 0, 0, 0})); }},
-      {"CFF private dictionary past CFF", [] { return JoinFont(SmallCffFont({0, 1000, 0, 0})); }},
-      {"CFF private dictionary longer than CFF", [] { return JoinFont(SmallCffFont({0, 0, 100, 0})); }},
-      {"CFF charstrings ending past CFF", [] { return JoinFont(SmallCffFont({0, 0, 0, 200})); }},
+      {"CFF charstrings past CFF", [] { return JoinFont(SmallCffFont({1000, 0, 0, 0, {}, {}})); }},
+      {"CFF charstrings 256 MiB on", [] { return JoinFont(SmallCffFont({1 << 28, 0, 0, 0, {}, {}})); }},
+      {"CFF private dictionary past CFF", [] { return JoinFont(SmallCffFont({0, 1000, 0, 0, {}, {}})); }},
+      {"CFF private dictionary longer than CFF", [] { return JoinFont(SmallCffFont({0, 0, 100, 0, {}, {}})); }},
+      {"CFF charstrings ending past CFF", [] { return JoinFont(SmallCffFont({0, 0, 0, 200, {}, {}})); }},
+      {"a CFF glyph one unit past 16-bit coordinates", [] { return CffReaching(2768); }},
+      {"CFF subroutines calling each other 20^9 times for a glyph", CffCallingOver},
   };
   // Every table the rasteriser reads of Roboto, each reaching past the end
   // of the file, or placed there.

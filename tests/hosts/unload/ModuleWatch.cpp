@@ -74,10 +74,18 @@ LONG CALLBACK ModuleWatch::OnException(EXCEPTION_POINTERS* info) {
     return EXCEPTION_CONTINUE_SEARCH;
   ++watch->mCalls;
   // The first instruction of the call faulted: its return address is on top
-  // of the stack, so returning is popping it.
+  // of the stack, so returning is popping it. (A 32-bit callback of the
+  // Windows convention would also pop its arguments; the callers that call
+  // into a plug-in's range unasked, the window-procedure and timer
+  // dispatchers and the thread start, restore their own stack pointer.)
   CONTEXT& context = *info->ContextRecord;
+#if defined(__x86_64__) || defined(_M_X64)
   context.Rip = *reinterpret_cast<DWORD64*>(context.Rsp);
   context.Rsp += sizeof(DWORD64);
+#else
+  context.Eip = *reinterpret_cast<DWORD*>(context.Esp);
+  context.Esp += sizeof(DWORD);
+#endif
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 

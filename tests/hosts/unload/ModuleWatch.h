@@ -6,8 +6,7 @@
 // free parts of the range, as code a later module brought there would run.
 // Either way the call returns to its caller at once, so the program goes on.
 //
-// 64-bit only (it returns from a call by hand, as x86-64 calls return). One
-// watch at a time in the process; any thread may be counted.
+// One watch at a time in the process; any thread may be counted.
 
 #include <windows.h>
 

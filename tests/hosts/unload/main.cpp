@@ -17,7 +17,7 @@
 //
 // Exit status: 0 when no call reached the freed range and the plug-in's
 // timers had stopped by the second stretch; 1 otherwise or on failure; 2 bad
-// usage. 64-bit only.
+// usage.
 
 #include <windows.h>
 

@@ -16,8 +16,11 @@ void ComponentHandler::ClearCalls() {
 }
 
 tresult ComponentHandler::Record(const HandlerCall& call) {
-  std::lock_guard<std::mutex> guard(lock);
-  calls.push_back(call);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    calls.push_back(call);
+  }
+  if (callHook) callHook(call);
   return kResultOk;
 }
 

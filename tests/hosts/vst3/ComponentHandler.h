@@ -9,12 +9,19 @@
 // are switched off. A handler can also stand for a host without
 // IComponentHandler2 (SetOffersHandler2).
 //
+// A host's answer to a call can be played by a hook (SetCallHook): it runs on
+// the calling thread, after the call was recorded and with no lock held, and
+// may call back into the plug-in, terminate or release it, or wait for other
+// threads, as hosts do.
+//
 // Reference counted like HostApplication (one reference at creation). Calls
 // may come from any thread; the record is guarded by a mutex.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pluginterfaces/base/smartpointer.h"
@@ -51,6 +58,9 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
 
   std::vector<HandlerCall> Calls() const;
   void ClearCalls();
+  // Runs after every call is recorded (empty: none). To be set while no call
+  // can come.
+  void SetCallHook(std::function<void(const HandlerCall&)> hook) { callHook = std::move(hook); }
   // Whether createContextMenu answers a menu (true) or null.
   void SetOffersContextMenus(bool offer) { offersContextMenus = offer; }
   // Whether queryInterface answers IComponentHandler2 (true) or not; to be set
@@ -90,6 +100,7 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
   std::atomic<int> refCount{1};
   bool offersContextMenus = true;
   bool offersHandler2 = true;
+  std::function<void(const HandlerCall&)> callHook;
   Steinberg::IPtr<ContextMenu> lastMenu;
   Steinberg::IPlugView* lastMenuView = nullptr;
 };

@@ -65,9 +65,13 @@ bool ResolveSettings(const PluginInstance& plugin, const std::vector<ParamSettin
   return true;
 }
 
-bool RenderThrough(PluginInstance& plugin, const std::vector<std::vector<float>>& input,
-                   const std::vector<ParamValue>& settings, const RenderOptions& options,
-                   std::vector<std::vector<float>>& output, std::string* error) {
+namespace {
+
+// The render itself: the output keeps what the plug-in wrote, in Out.
+template <typename Out>
+bool Render(PluginInstance& plugin, const std::vector<std::vector<float>>& input,
+            const std::vector<ParamValue>& settings, const RenderOptions& options,
+            std::vector<std::vector<Out>>& output, std::string* error) {
   for (const std::vector<float>& channel : input)
     if (channel.size() != input[0].size()) {
       SetError(error, "input channels differ in length");
@@ -81,17 +85,19 @@ bool RenderThrough(PluginInstance& plugin, const std::vector<std::vector<float>>
   size_t ins = static_cast<size_t>(plugin.InputChannels());
   size_t outs = static_cast<size_t>(plugin.OutputChannels());
 
-  std::vector<std::vector<float>> in32(ins, std::vector<float>(block));
-  std::vector<std::vector<double>> in64(ins, std::vector<double>(block));
-  std::vector<std::vector<double>> out64(outs, std::vector<double>(block));
-  std::vector<std::vector<float>> result(outs, std::vector<float>(frames));
+  std::vector<std::vector<float>> in32(ins, std::vector<float>(block)), out32(outs, std::vector<float>(block));
+  std::vector<std::vector<double>> in64(ins, std::vector<double>(block)), out64(outs, std::vector<double>(block));
+  std::vector<std::vector<Out>> result(outs, std::vector<Out>(frames));
   std::vector<float*> inPtr32(ins), outPtr32(outs);
   std::vector<double*> inPtr64(ins), outPtr64(outs);
   for (size_t c = 0; c < ins; ++c) {
     inPtr32[c] = in32[c].data();
     inPtr64[c] = in64[c].data();
   }
-  for (size_t c = 0; c < outs; ++c) outPtr64[c] = out64[c].data();
+  for (size_t c = 0; c < outs; ++c) {
+    outPtr32[c] = out32[c].data();
+    outPtr64[c] = out64[c].data();
+  }
 
   ParameterChanges changes(static_cast<int32>(settings.size() + 1), 4);
   for (const ParamValue& setting : settings) {
@@ -113,7 +119,6 @@ bool RenderThrough(PluginInstance& plugin, const std::vector<std::vector<float>>
         in64[c][i] = v;
       }
     }
-    for (size_t c = 0; c < outs; ++c) outPtr32[c] = result[c].data() + start;
     IParameterChanges* blockChanges = start == 0 && !settings.empty() ? &changes : nullptr;
     tresult status =
         options.doublePrecision
@@ -125,13 +130,28 @@ bool RenderThrough(PluginInstance& plugin, const std::vector<std::vector<float>>
                           std::to_string(status) + ")");
       return false;
     }
-    if (options.doublePrecision)
-      for (size_t c = 0; c < outs; ++c)
-        for (size_t i = 0; i < n; ++i) result[c][start + i] = static_cast<float>(out64[c][i]);
+    for (size_t c = 0; c < outs; ++c)
+      for (size_t i = 0; i < n; ++i)
+        result[c][start + i] = options.doublePrecision ? static_cast<Out>(out64[c][i]) : out32[c][i];
   }
   plugin.Stop();
   output = std::move(result);
   return true;
+}
+
+}  // namespace
+
+bool RenderThrough(PluginInstance& plugin, const std::vector<std::vector<float>>& input,
+                   const std::vector<ParamValue>& settings, const RenderOptions& options,
+                   std::vector<std::vector<float>>& output, std::string* error) {
+  return Render(plugin, input, settings, options, output, error);
+}
+
+bool RenderThrough64(PluginInstance& plugin, const std::vector<std::vector<float>>& input,
+                     const std::vector<ParamValue>& settings, RenderOptions options,
+                     std::vector<std::vector<double>>& output, std::string* error) {
+  options.doublePrecision = true;
+  return Render(plugin, input, settings, options, output, error);
 }
 
 }  // namespace vst3host

@@ -52,5 +52,10 @@ struct RenderOptions {
 bool RenderThrough(PluginInstance& plugin, const std::vector<std::vector<float>>& input,
                    const std::vector<ParamValue>& settings, const RenderOptions& options,
                    std::vector<std::vector<float>>& output, std::string* error);
+// The same in 64-bit samples whatever the options say, with the output as the
+// plug-in wrote it (RenderThrough hands 64-bit output on as floats).
+bool RenderThrough64(PluginInstance& plugin, const std::vector<std::vector<float>>& input,
+                     const std::vector<ParamValue>& settings, RenderOptions options,
+                     std::vector<std::vector<double>>& output, std::string* error);
 
 }  // namespace vst3host

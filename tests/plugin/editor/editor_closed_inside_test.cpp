@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "tests/plugin/editor/editor_fixture.h"
 #include "tests/plugin/editor/strip_action.h"
 #include "tests/support/message_pump.h"
+#include "tests/support/poisoned.h"
 
 namespace {
 
@@ -35,17 +37,24 @@ using plugkit::canvas::test::CursorCount;
 using plugkit::canvas::test::EditorWindowCount;
 using plugkit::canvas::test::SharedParent;
 
-// Records like RecordingHost and closes the editor, through the record it is
-// called with, from inside the first call with closeOn as its opcode.
+// Records like RecordingHost and closes the editor (closeWith effEditClose),
+// or the plug-in (effClose), through the record it is called with, from
+// inside the first call with closeOn as its opcode.
 struct ClosingHost {
   static inline int32_t closeOn = -1;
+  static inline int32_t closeWith = effEditClose;
   static inline bool closed = false;
+  static void Arm(int32_t on, int32_t with = effEditClose) {
+    closeOn = on;
+    closeWith = with;
+    closed = false;
+  }
   static intptr_t VST2_CALL Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                      float opt) {
     const intptr_t answer = RecordingHost(effect, opcode, index, value, ptr, opt);
     if (opcode == closeOn && !closed) {
       closed = true;
-      effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+      effect->dispatcher(effect, closeWith, 0, 0, nullptr, 0.0f);
     }
     return answer;
   }
@@ -72,8 +81,7 @@ struct Step {
 struct Editor {
   explicit Editor(HWND parent = SharedParent().Handle()) {
     HostCalls().clear();
-    ClosingHost::closeOn = -1;
-    ClosingHost::closed = false;
+    ClosingHost::Arm(-1);
     window = Open(parent);
   }
   ~Editor() {
@@ -135,7 +143,7 @@ TEST(EditorClosedInside, AHostCallThatClosesTheEditorLeavesNothingBehind) {
     Editor e;
     ASSERT_TRUE(e.window);
     HostCalls().clear();
-    ClosingHost::closeOn = c.opcode;
+    ClosingHost::Arm(c.opcode);
     for (const Step& s : c.steps) e.Mouse(s);
     ASSERT_TRUE(ClosingHost::closed) << "the host call came";
 
@@ -156,6 +164,72 @@ TEST(EditorClosedInside, AHostCallThatClosesTheEditorLeavesNothingBehind) {
     e.window = e.Open(SharedParent().Handle());
     EXPECT_TRUE(e.window) << "the editor opens again";
     EXPECT_EQ(EditorWindowCount(), 1);
+  }
+}
+
+// A host that keeps no reference of its own to the plug-in and deletes it
+// (effClose) from inside a host call that the plug-in makes while one of
+// the host's own calls runs: effEditClose with a knob held, answered inside
+// its audioMasterEndEdit; effEditOpen of an editor that remembers a larger
+// size, answered inside the opening's own audioMasterSizeWindow. Nothing of
+// the deleted plug-in is written afterwards (its memory is kept poisoned),
+// nothing freed is read (the program runs with Wine's heap filling freed
+// blocks), the host sees one end for each begin, and the next instance's
+// editor opens.
+TEST(EditorClosedInside, EffCloseInsideACallOfTheHostsOwnWaitsForItsReturn) {
+  using PoisonedTessivo = plugkit::test::Poisoned<Tessivo>;
+  const struct Case {
+    const char* name;
+    int32_t closeOn;
+    std::function<intptr_t(AEffect*, PoisonedTessivo&)> call;
+    intptr_t answer;
+  } cases[] = {
+      {"effEditClose answered inside audioMasterEndEdit", audioMasterEndEdit,
+       [](AEffect* effect, PoisonedTessivo& plugin) {
+         auto* editor = dynamic_cast<ICanvasWin*>(plugin.EditorGraphics());
+         if (!editor) return intptr_t{-1};
+         const HWND window = static_cast<HWND>(editor->NativeWindowHandle());
+         SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kKnobX, kKnobY));
+         SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(kKnobX, kKnobY - 5));
+         if (CountOf(HostTrail(), "begin 2") != 1) return intptr_t{-1};
+         return effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+       },
+       1},
+      {"effClose inside the opening's audioMasterSizeWindow", audioMasterSizeWindow,
+       [](AEffect* effect, PoisonedTessivo& plugin) {
+         // Closed at 250 x 160, with draw scale 1.5 restored since (a state
+         // loaded meanwhile): the window opens larger than the host's.
+         if (effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f) != 1) return intptr_t{-1};
+         plugkit::IStateBuffer record;
+         const float scale = 1.5f;
+         const int32_t size[2] = {250, 160};
+         record.Append(size, sizeof size);
+         record.Append(&scale, sizeof scale);
+         if (plugin.UnserializeEditorSize(record, 0) != 12) return intptr_t{-1};
+         return effect->dispatcher(effect, effEditOpen, 0, 0, SharedParent().Handle(), 0.0f);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostCalls().clear();
+    ClosingHost::Arm(-1);
+    auto* plugin = PoisonedTessivo::Make(&ClosingHost::Callback);
+    AEffect* effect = plugin->EffectRecord();
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, SharedParent().Handle(), 0.0f), 1);
+    const int deleted = PoisonedTessivo::Deleted();
+
+    ClosingHost::Arm(c.closeOn, effClose);
+    EXPECT_EQ(c.call(effect, *plugin), c.answer);
+    ASSERT_TRUE(ClosingHost::closed) << "the host call came";
+    EXPECT_EQ(PoisonedTessivo::Deleted(), deleted + 1) << "the plug-in went";
+    EXPECT_TRUE(PoisonedTessivo::Untouched(deleted));
+    EXPECT_TRUE(Balanced(HostTrail()));
+    EXPECT_TRUE(plugkit::test::PumpUntil("the editor's window to go", [] { return EditorWindowCount() == 0; }));
+    EXPECT_TRUE(plugkit::test::PumpTimerTicks(20, 3));
+
+    Editor next;
+    EXPECT_TRUE(next.window) << "the next instance's editor opens";
   }
 }
 

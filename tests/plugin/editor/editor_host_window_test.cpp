@@ -1,22 +1,25 @@
-// A VST 2.4 host that destroys the editor's parent window itself before it
-// closes the editor, or deletes the plug-in with the window already gone,
-// while it draws its own interface with OpenGL on the same thread: its
+// A VST 2.4 host that draws its own interface with OpenGL on the editor's
+// thread. It destroys the editor's parent window itself before it closes
+// the editor, or deletes the plug-in with the window already gone: its
 // context stays current and its textures survive, and the editor lets go of
-// everything it had.
+// everything it had. Or it makes its own context current while it answers
+// the opening's size request: the editor paints all of its picture, and
+// puts nothing in the host's context.
 #if defined(TESSIVO_EDITOR_WINDOW)
 
 #include <windows.h>
-#include <GL/gl.h>
 #include <malloc.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "graphics/platform/GlPixelFormat.h"
+#include "core/ModuleResources.h"
 #include "graphics/platform/ICanvasWin.h"
 #include "tests/graphics/platform/editor_harness.h"
+#include "tests/graphics/platform/host_gl.h"
 #include "tests/plugin/editor/editor_fixture.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/process_objects.h"
@@ -30,88 +33,14 @@ using plugkit::canvas::test::EditorWindowCount;
 using plugkit::canvas::test::SharedParent;
 using plugkit::canvas::test::ThreadCount;
 
-constexpr int kHostTextures = 4;
-
-// A window of the host's with its own OpenGL context, current on this
-// thread, holding four small textures of known content.
-class HostGl {
-public:
-  HostGl() {
-    static const ATOM cls = [] {
-      WNDCLASSA wc = {};
-      wc.style = CS_OWNDC;
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "TessivoTestHostGl";
-      return RegisterClassA(&wc);
-    }();
-    mWindow = CreateWindowExA(0, MAKEINTATOM(cls), "", WS_CHILD | WS_VISIBLE, 600, 0, 64, 64,
-                              SharedParent().Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
-    mDc = mWindow ? GetDC(mWindow) : nullptr;
-    if (!mDc) return;
-    if (!plugkit::gl::ApplyEditorPixelFormat(mDc)) return;
-    mContext = wglCreateContext(mDc);
-    if (!mContext || !wglMakeCurrent(mDc, mContext)) return;
-    glGenTextures(kHostTextures, mTextures);
-    for (int i = 0; i < kHostTextures; ++i) {
-      const std::vector<unsigned char> texels = Texels(i);
-      glBindTexture(GL_TEXTURE_2D, mTextures[i]);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    mReady = glGetError() == GL_NO_ERROR;
-  }
-  ~HostGl() {
-    if (mContext) {
-      wglMakeCurrent(mDc, mContext);
-      glDeleteTextures(kHostTextures, mTextures);
-      wglMakeCurrent(nullptr, nullptr);
-      wglDeleteContext(mContext);
-    }
-    if (mDc) ReleaseDC(mWindow, mDc);
-    if (mWindow) DestroyWindow(mWindow);
-  }
-
-  bool Ready() const { return mReady; }
-  bool Current() const { return wglGetCurrentContext() == mContext && wglGetCurrentDC() == mDc; }
-  // How many of the textures still exist with the content they were given
-  // (read through whatever context is current: the host's, it is hoped).
-  int Intact() const {
-    int intact = 0;
-    for (int i = 0; i < kHostTextures; ++i) {
-      if (!glIsTexture(mTextures[i])) continue;
-      std::vector<unsigned char> read(16, 0);
-      glBindTexture(GL_TEXTURE_2D, mTextures[i]);
-      glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
-      intact += read == Texels(i);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return intact;
-  }
-
-private:
-  static std::vector<unsigned char> Texels(int i) {
-    std::vector<unsigned char> t(16, 255);
-    for (int p = 0; p < 4; ++p) {
-      t[4 * p] = static_cast<unsigned char>(40 * i + p);
-      t[4 * p + 1] = 200;
-      t[4 * p + 2] = 100;
-    }
-    return t;
-  }
-
-  HWND mWindow = nullptr;
-  HDC mDc = nullptr;
-  HGLRC mContext = nullptr;
-  GLuint mTextures[kHostTextures] = {};
-  bool mReady = false;
-};
+using plugkit::canvas::test::HostGl;
+constexpr int kHostTextures = HostGl::kTextures;
 
 // The host's frame for the editor: a child of the tests' host window that the
 // host destroys when it likes.
-HWND MakeFrame() {
-  return CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, SharedParent().Handle(), nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+HWND MakeFrame(int width = 300, int height = 200) {
+  return CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, width, height, SharedParent().Handle(),
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 intptr_t Dispatch(Tessivo& plugin, int32_t opcode, void* ptr = nullptr) {
@@ -122,13 +51,24 @@ ICanvasWin* EditorOf(Tessivo& plugin) { return dynamic_cast<ICanvasWin*>(plugin.
 
 // Opens the editor in a new frame and pumps until it painted (knob layers,
 // font atlas, logo and main framebuffer all made); null on failure.
-HWND OpenAndPaint(Tessivo& plugin) {
-  HWND frame = MakeFrame();
+HWND OpenAndPaint(Tessivo& plugin, HWND frame = MakeFrame()) {
   if (!frame || Dispatch(plugin, effEditOpen, frame) != 1) return nullptr;
   if (!plugkit::test::PumpUntil("the editor's first frame",
                                 [&] { return EditorOf(plugin) && EditorOf(plugin)->PaintedFrames() > 0; }))
     return nullptr;
   return frame;
+}
+
+// A host that answers the editor's size request by making its own OpenGL
+// context current first, as a host drawing its own interface may do inside
+// any call.
+HostGl* gAnsweringHost = nullptr;
+int gSizeRequests = 0;
+intptr_t VST2_CALL ContextSwitchingHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  if (opcode != audioMasterSizeWindow) return 0;
+  ++gSizeRequests;
+  if (gAnsweringHost) gAnsweringHost->MakeCurrent();
+  return 1;
 }
 
 // Bytes the C runtime's heap holds for the program (every malloc and new).
@@ -185,6 +125,45 @@ TEST(EditorHostWindow, AHostContextSurvivesAnEditorWhoseWindowTheHostDestroyed) 
   }
   EXPECT_EQ(CursorCount(), cursor);
   EXPECT_TRUE(plugkit::test::CountsFallBackTo(before));
+}
+
+// The host's context made current inside the opening's size request (the
+// editor opens on a display of twice the density, so it asks for twice its
+// size): the editor still makes its main framebuffer in its own context and
+// paints its whole picture there, and the host's context is left holding
+// nothing of the editor's, open or closed.
+TEST(EditorHostWindow, AHostContextMadeCurrentInTheOpeningSizeRequestGetsNoneOfTheEditorsObjects) {
+  HostGl host;
+  ASSERT_TRUE(host.Ready());
+  ASSERT_EQ(host.ForeignObjects(), 0);
+  gAnsweringHost = &host;
+  gSizeRequests = 0;
+  auto plugin = std::make_unique<Tessivo>(&ContextSwitchingHost);
+  Tessivo& product = *plugin;
+  plugin->SetGraphicsFactory([&product]() -> ICanvas* {
+    auto* editor = new plugkit::canvas::test::TestEditor(&product, 1.0f);
+    editor->displayScale = 2;
+    editor->StoreModuleInstance(plugkit::StoredModuleHandle());
+    return editor;
+  });
+  HWND frame = OpenAndPaint(*plugin, MakeFrame(500, 320));
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(gSizeRequests, 1) << "the opening asked the host for 500 x 320";
+  ICanvasWin* editor = EditorOf(*plugin);
+  const std::vector<plugkit::canvas::test::Rgba8> picture = plugkit::canvas::test::ReadMainFramebuffer(*editor);
+  EXPECT_EQ(picture.size(), 500u * 320u);
+  const auto painted =
+      std::count_if(picture.begin(), picture.end(), [](const plugkit::canvas::test::Rgba8& p) { return p.A == 255; });
+  EXPECT_EQ(painted, 500 * 320) << "every pixel of the editor's picture";
+  EXPECT_TRUE(host.Current()) << "the host's context is current again";
+  EXPECT_EQ(host.ForeignObjects(), 0) << "with the editor open";
+  Dispatch(*plugin, effEditClose);
+  plugin.reset();
+  DestroyWindow(frame);
+  gAnsweringHost = nullptr;
+  host.MakeCurrent();
+  EXPECT_EQ(host.ForeignObjects(), 0) << "with the editor gone";
+  EXPECT_EQ(host.Intact(), kHostTextures);
 }
 
 // What the editor had in memory goes too, though not one OpenGL call could

@@ -97,7 +97,8 @@ TEST(EditorUserInterfaceThread, AKnobShowsItsParameterAfterMoreUpdatesThanTheQue
 }
 
 // Built on a loader thread; everything else from this thread, which pumps
-// messages as a host's user-interface thread does: the editor opens in a real
+// messages as a host's user-interface thread does, and which is the plug-in's
+// user-interface thread from effOpen on: the editor opens in a real
 // window through the effect record, the strip shows "Default", and a strip
 // click, a rename and a program change show at the next ticks, the about box
 // opens, and automation from a third thread moves the Mix knob. When the
@@ -129,6 +130,7 @@ TEST(EditorUserInterfaceThread, AnInstanceBuiltOnALoaderShowsItsEditorWhereTheHo
     };
 
     dispatch(effOpen);
+    EXPECT_TRUE(plugin.OnUserInterfaceThread()) << "the host opened the plug-in on this thread";
     ASSERT_EQ(dispatch(effEditOpen, 0, 0, SharedParent().Handle()), 1);
     auto* editor = dynamic_cast<ICanvasWin*>(plugin.EditorGraphics());
     ASSERT_NE(editor, nullptr);

@@ -19,7 +19,8 @@ if(TARGET tessivo_vst2_product)
   if(TARGET plugkit_platform)
     target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/graphics/platform/message_window.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/graphics/platform/editor_harness.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/graphics/platform/dialog_closer.cpp)
+      ${CMAKE_CURRENT_SOURCE_DIR}/graphics/platform/dialog_closer.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/graphics/platform/host_gl.cpp)
     target_compile_definitions(editor_tests PRIVATE TESSIVO_EDITOR_WINDOW=1)
   endif()
 endif()
