@@ -112,14 +112,11 @@ bool IStreamSetup::Apply() {
   if (wanted.version == mApplied.version) return true;
   IScratch* const before = mScratchInUse;
   if (wanted.blockSize > (before ? before->capacity : 0)) {
-    // Offered before the settings were published, so it is there, and at
-    // least as large.
+    // The newest scratch is in use or offered, and covers every block size
+    // published: Change offers a larger one before it publishes a size it
+    // does not cover. So here it is offered.
     IScratch* fresh = mScratch.TakeUp();
     if (!fresh) return false;
-    if (wanted.blockSize > fresh->capacity) {
-      mScratch.GiveBack(fresh);
-      return false;
-    }
     mScratchInUse = fresh;
   }
   const ISettings from = mApplied;
