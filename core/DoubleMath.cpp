@@ -6,29 +6,25 @@ namespace plugkit {
 
 namespace {
 
-// For the scope of one call, the x87 control word Windows gives a new thread:
-// every exception masked, 53-bit precision, rounding to nearest. The memory
-// clobbers keep the call between the two loads.
+// For the scope of one call, the x87 unit's precision and rounding as Windows
+// starts a thread: 53 bits, to nearest. Its exception masks stay the caller's.
+// The memory clobbers keep the call between the two loads.
 class IX87AsWindowsStarts {
 public:
 #if defined(__i386__) || defined(__x86_64__)
   IX87AsWindowsStarts() {
     __asm__ volatile("fnstcw %0" : "=m"(mSaved) : : "memory");
-    if (mSaved != kWindowsStart) __asm__ volatile("fldcw %0" : : "m"(kWindowsStart) : "memory");
+    const unsigned short windows = static_cast<unsigned short>((mSaved & ~kPrecisionAndRounding) | kDoubleToNearest);
+    if (windows != mSaved) __asm__ volatile("fldcw %0" : : "m"(windows) : "memory");
   }
-  ~IX87AsWindowsStarts() {
-    if (mSaved != kWindowsStart) __asm__ volatile("fldcw %0" : : "m"(mSaved) : "memory");
-  }
+  ~IX87AsWindowsStarts() { __asm__ volatile("fldcw %0" : : "m"(mSaved) : "memory"); }
 
 private:
-  static const unsigned short kWindowsStart;
+  static constexpr unsigned short kPrecisionAndRounding = 0x0F00;
+  static constexpr unsigned short kDoubleToNearest = 0x0200;
   unsigned short mSaved;
 #endif
 };
-
-#if defined(__i386__) || defined(__x86_64__)
-const unsigned short IX87AsWindowsStarts::kWindowsStart = 0x027F;
-#endif
 
 } // namespace
 

@@ -10,7 +10,8 @@
 // same parameter would then give a different pitch ratio on another host, or
 // on another of the host's threads, and the 32-bit deliverable would not
 // render what the 64-bit one renders. These functions compute with the x87
-// unit as Windows starts a thread, and give the caller's setting back.
+// unit's precision and rounding as Windows starts a thread, and give the
+// caller's setting back.
 //
 // Threads: any, the audio thread included; nothing allocates, locks or waits.
 
