@@ -28,6 +28,18 @@
 //   asks it, so they follow the thread when it moves. Work of that thread
 //   that other threads ask for is an IUserInterfaceTask: done at once on it,
 //   else marked for the next tick.
+// - The editor's thread: an open editor (its window, controls and drawing
+//   context) belongs to the thread that opened it, which stays the
+//   user-interface thread while it is open, and only that thread opens,
+//   closes and touches it. A host that opens the editor on a second thread
+//   while it is open on another is refused there (AttachEditor answers null)
+//   and the open editor goes on where it is. A host that closes the editor,
+//   or the plug-in, from another thread has the editor's thread do it
+//   (DetachEditor, which every close of the bindings' goes through, hands
+//   it over), and its call returns once that is done, or, where that thread
+//   does not pump, after kEditorThreadWaitMs with the close left to it. An
+//   editor whose thread has ended went with that thread's windows; what is
+//   left of it is closed by whichever thread closes or opens it next.
 // - PushParamFromHost may come from any thread (a VST 2.4 host may set
 //   parameters from its audio thread). Off the user-interface thread it never
 //   touches the editor: it queues the value, and the next tick applies it. A
@@ -52,13 +64,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/IHandoffQueue.h"
 #include "core/IMidiShortMessage.h"
 #include "core/IParamUpdate.h"
 #include "core/IPluginBase.h"
 #include "core/IPluginDescriptor.h"
+#include "core/ISectionLock.h"
 #include "core/IStateBuffer.h"
 #include "core/IStringBuffer.h"
 #include "core/ISysExPacket.h"
@@ -129,8 +144,13 @@ public:
 
   // IEditorDelegate overrides. Indices out of range are ignored.
   // The host shows the editor: the calling thread becomes the user-interface
-  // thread (AdoptUserInterfaceThread) before the delegate opens it.
+  // thread (AdoptUserInterfaceThread) before the delegate opens it. Null,
+  // with nothing changed, while an editor is open on another thread
+  // (EditorOpenOnAnotherThread); what is left of an editor whose thread has
+  // ended is closed first.
   void* AttachEditor(void* parentWindow) override;
+  // On the editor's thread, from whichever thread it is called (see
+  // Threads above).
   void DetachEditor() override;
   // On the user-interface thread as the delegate's (the editor shows every
   // value). A state or preset call from another thread must not reach into
@@ -181,6 +201,21 @@ public:
   bool OnUserInterfaceThread() const;
   // The editor's thread is the user-interface thread. Any thread, as above.
   bool OnEditorThread() const override { return OnUserInterfaceThread(); }
+
+  // --- The editor's thread (see Threads above); any thread, never the audio
+  // thread -----------------------------------------------------------------
+
+  // How long a close waits for the editor's thread (see Threads above).
+  static constexpr uint32_t kEditorThreadWaitMs = 5000;
+
+  // Whether an editor is open (its graphics exists), on whichever thread.
+  bool EditorShown() const { return mEditorShown.load(std::memory_order_acquire); }
+  // Whether an editor is open on a thread other than the caller's, one that
+  // still runs.
+  bool EditorOpenOnAnotherThread() const;
+  // The editor's thread runs the work other threads left for it (the editor
+  // window's message, the tick).
+  void RunEditorThreadWork() override;
 
 protected:
   // Creates the 20 ms editor timer bound to OnEditorTimer, replacing (and
@@ -258,6 +293,36 @@ private:
   void* mUserInterfaceThreadHandle = nullptr;  // changed under the state lock
   // Whether an editor is open; written on the user-interface thread.
   std::atomic<bool> mEditorShown{false};
+
+  // Work left for the editor's thread.
+  struct IEditorThreadWork;
+  // Runs work where the open editor lives. At once when no editor is open,
+  // or this is its thread, or its thread has ended (true). Otherwise the
+  // editor's thread runs it: woken by a message sent to the editor's window
+  // (a thread takes sent messages in whatever message loop it runs, a
+  // modal one too), or, without a window, at its next tick; this returns
+  // once it ran there (true), taking the messages other threads send to the
+  // caller meanwhile. The plug-in is held until the work has run. A thread
+  // that does not answer within kEditorThreadWaitMs keeps the work for when
+  // it pumps again (false): nothing the work touches goes meanwhile, and the
+  // module stays loaded for the rest of the process, as it does after any
+  // work done on the editor's thread for another (that thread may still be
+  // returning through the plug-in's code). work touches nothing of the
+  // caller's stack. Call it under no framework lock.
+  bool RunOnEditorThread(std::function<void()> work);
+
+  // A handle of the editor's thread when an editor is open on another thread
+  // than the caller's (the caller closes it), else null.
+  void* OtherEditorThread() const;
+  ISectionLock mEditorWorkLock;
+  std::vector<std::shared_ptr<IEditorThreadWork>> mEditorWork;  // under the lock
+  // The tick's turn at the work, when the window could not be reached.
+  IUserInterfaceTask mEditorWorkTask{*this, [this] {
+    RunEditorThreadWork();
+    return true;
+  }};
+  // The open editor's window (written on its thread), the work's wake-up.
+  std::atomic<void*> mEditorWindow{nullptr};
 };
 
 } // namespace plugkit

@@ -46,18 +46,6 @@ void IApiBase::AdoptUserInterfaceThread() {
   if (ticking) StartEditorTimer();
 }
 
-void* IApiBase::AttachEditor(void* parentWindow) {
-  AdoptUserInterfaceThread();
-  void* view = IPluginBase::AttachEditor(parentWindow);
-  mEditorShown.store(EditorGraphics() != nullptr, std::memory_order_release);
-  return view;
-}
-
-void IApiBase::DetachEditor() {
-  IPluginBase::DetachEditor();
-  mEditorShown.store(EditorGraphics() != nullptr, std::memory_order_release);
-}
-
 bool IApiBase::OnUserInterfaceThread() const {
   return mUserInterfaceThread.load(std::memory_order_acquire) == CurrentThreadTag();
 }

@@ -69,6 +69,7 @@ void ICanvasEditorDelegate::DetachEditor() {
 void ICanvasEditorDelegate::HoldForEditorCall() {}
 void ICanvasEditorDelegate::ReleaseEditorHold() {}
 bool ICanvasEditorDelegate::OnEditorThread() const { return true; }
+void ICanvasEditorDelegate::RunEditorThreadWork() {}
 
 bool ICanvasEditorDelegate::TryHoldForEditorCall() {
   HoldForEditorCall();

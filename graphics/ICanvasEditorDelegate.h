@@ -122,6 +122,11 @@ public:
   // which the graphics is touched (a scope holds it only there). Base: true
   // (a delegate without threads of its own).
   virtual bool OnEditorThread() const;
+  // Work that other threads left for the editor's thread; the platform
+  // layer's window runs it when it gets kEditorThreadWorkMessage, which is
+  // sent to it for that. Editor's thread. Base: nothing.
+  virtual void RunEditorThreadWork();
+  static constexpr uint32_t kEditorThreadWorkMessage = 0x0402;  // the window's WM_USER + 2
 
   // Runs the graphics factory and returns its result (owned by the caller),
   // or null when no factory is installed.

@@ -194,7 +194,7 @@ private:
   void IdentifyHostOnce();
   void Close();
   intptr_t OpenEditor(void* parentWindow);
-  intptr_t CloseEditor();
+  void CloseEditor();
   intptr_t GetChunk(bool bank, void* ptr);
   intptr_t SetChunk(bool bank, intptr_t size, const void* ptr);
   intptr_t ReceiveEvents(const VstEvents* events);
@@ -213,7 +213,9 @@ private:
 
   void SetArrangementCounts();
 
-  bool mEditorOpen = false;
+  // Whether effEditOpen opened the editor: set by the editor's thread,
+  // cleared by whichever thread closes it.
+  std::atomic<bool> mEditorOpen{false};
   // The holds of the calls running, and the host's own until effClose.
   std::atomic<int32_t> mHolds{1};
   // Set by effClose; read by host calls on any thread.

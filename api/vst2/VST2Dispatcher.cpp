@@ -150,7 +150,9 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
     case effEditOpen:
       return OpenEditor(ptr);
     case effEditClose:
-      return CloseEditor();
+      if (!HasEditor()) return 0;
+      CloseEditor();
+      return 1;
     case effIdentify:
       return VstFourCC('N', 'v', 'E', 'f');
     case effGetChunk:

@@ -89,17 +89,20 @@ void IVST2Binding::ReleaseEditorHold() {
 
 intptr_t IVST2Binding::OpenEditor(void* parentWindow) {
   if (!HasEditor()) return 0;
-  // A second open without a close moves the editor to the new parent.
-  if (mEditorOpen) CloseEditor();
+  // Refused while the editor is open on another thread, which keeps it.
+  if (EditorOpenOnAnotherThread()) return 0;
+  // A second open without a close moves the editor to the new parent (what
+  // an ended thread left of one is closed here).
+  CloseEditor();
   mEditorOpen = AttachEditor(parentWindow) != nullptr;
   return mEditorOpen ? 1 : 0;
 }
 
-intptr_t IVST2Binding::CloseEditor() {
-  if (!HasEditor()) return 0;
-  if (mEditorOpen || EditorGraphics() != nullptr) DetachEditor();  // a close inside returns at once
+void IVST2Binding::CloseEditor() {
+  // Nothing to close: not even the hook runs. The close itself is done on
+  // the editor's thread (IApiBase::DetachEditor); one inside returns at once.
+  if (mEditorOpen || EditorShown()) DetachEditor();
   mEditorOpen = false;
-  return 1;
 }
 
 // --- State chunks ----------------------------------------------------------------

@@ -212,6 +212,8 @@ public:
   // for getSize, and the open editor is fitted to it (FitEditorToHostSize).
   // A size below 1 is ignored. User-interface thread.
   void TakeHostEditorSize(int32_t width, int32_t height);
+  // The editor closes (on its thread): no view shows it from now on.
+  void OnEditorHidden() override;
   // The editor's graphics, made at the content scale the host gave the view
   // that shows it (the window then opens at that scale).
   canvas::ICanvas* BuildEditorGraphics() override;

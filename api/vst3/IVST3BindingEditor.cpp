@@ -31,6 +31,11 @@ IPlugView* PLUGIN_API IVST3Binding::createView(FIDString name) {
   return view;
 }
 
+void IVST3Binding::OnEditorHidden() {
+  OnEditorClosed();
+  IApiBase::OnEditorHidden();
+}
+
 canvas::ICanvas* IVST3Binding::BuildEditorGraphics() {
   canvas::ICanvas* graphics = IApiBase::BuildEditorGraphics();
   const IVST3View* view = EditorView();

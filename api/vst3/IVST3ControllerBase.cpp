@@ -127,6 +127,10 @@ void IVST3ControllerBase::OnViewHidesEditor(IVST3View& view) {
   ++mEditorGeneration;
 }
 
+void IVST3ControllerBase::OnEditorClosed() {
+  if (mEditorShownIn) OnViewHidesEditor(*mEditorShownIn);
+}
+
 void IVST3ControllerBase::OnViewGone(IVST3View& view) {
   if (mEditorShownIn == &view) mEditorShownIn = nullptr;
   if (mEditorView == &view) mEditorView = mEditorShownIn;

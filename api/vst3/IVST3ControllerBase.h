@@ -88,6 +88,9 @@ public:
   // view closes the editor it showed (or failed to open it); a new
   // generation begins.
   void OnViewHidesEditor(IVST3View& view);
+  // The editor closed, whichever view showed it (the plug-in tells this on
+  // the editor's thread, as the close runs there).
+  void OnEditorClosed();
   // view is being destroyed: EditorView falls to the view that still shows
   // the editor, or to none.
   void OnViewGone(IVST3View& view);

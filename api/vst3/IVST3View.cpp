@@ -66,9 +66,10 @@ tresult PLUGIN_API IVST3View::attached(void* parent, FIDString type) {
   if (!type || std::strcmp(type, kPlatformTypeHWND) != 0) return kResultFalse;
   if (!parent) return kInvalidArgument;
   ICall call(*this);
-  // One editor, one window: a second attach (of this view or another one)
-  // while it is open would open the same graphics twice.
-  if (mEditorOpen || mPlugin->EditorGraphics()) return kResultFalse;
+  // One editor, one window: a second attach (of this view or another one,
+  // on this thread or another) while it is open would open the same
+  // graphics twice. The open one stays where it is.
+  if (mEditorOpen || mPlugin->EditorOpenOnAnotherThread() || mPlugin->EditorGraphics()) return kResultFalse;
 
   // This view shows the editor from the start: the window asks for its size
   // while it opens, and the request belongs to this view's frame; the editor
@@ -89,9 +90,11 @@ tresult PLUGIN_API IVST3View::attached(void* parent, FIDString type) {
 }
 
 void IVST3View::CloseEditor() {
-  // Cleared first: closing may make the host call removed again.
+  // Cleared first: closing may make the host call removed again. The close
+  // is done on the editor's thread, whichever thread this is, and tells the
+  // plug-in there that no view shows the editor (IVST3Binding's
+  // OnEditorHidden).
   mEditorOpen = false;
-  mPlugin->OnViewHidesEditor(*this);
   mPlugin->DetachEditor();
 }
 

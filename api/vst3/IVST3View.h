@@ -26,6 +26,11 @@
 //   (see ICanvas::ICallScope). What the host deletes inside goes when the
 //   outermost call returns.
 //
+// - The editor's window belongs to the thread that opened it: the close of
+//   removed and of the last release is done there whichever thread the host
+//   makes them on (IApiBase::DetachEditor), and attached on another thread
+//   while the editor is open is refused.
+//
 // Calls (the host's user-interface thread):
 // - isPlatformTypeSupported: kResultOk for "HWND" when the plug-in has an
 //   editor, else kResultFalse.
@@ -64,6 +69,7 @@
 // - onFocus, onWheel, setFrame, canResize, checkSizeConstraint keep the
 //   SDK's CPluginView behaviour; the frame is borrowed, not counted.
 
+#include <atomic>
 #include <cstdint>
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -114,7 +120,8 @@ private:
   void CloseEditor();
 
   IVST3Binding* mPlugin;
-  bool mEditorOpen = false;
+  // Set on the editor's thread, cleared by whichever thread closes it.
+  std::atomic<bool> mEditorOpen{false};
   // The host's screen scale, kept until the editor opens (0: none given).
   int32_t mHostScale = 0;
 };

@@ -25,12 +25,20 @@ constexpr UINT_PTR kTimerTickId = 2;
 // Region data up to this size is painted rectangle by rectangle.
 constexpr DWORD kMaxRegionData = 1024;
 
-// Process-wide: how many editors' windows use the registered class.
+// Process-wide: the window class, registered by the first editor that opens
+// and kept for the module's life, so that no close (however it went) can
+// leave a later editor without it. It goes when the module unloads: a class
+// of a module that is gone would lead into freed code.
 ISectionLock& ClassLock() {
   static ISectionLock lock;
   return lock;
 }
-int32_t gWindowClassUsers = 0;
+struct IWindowClass {
+  ~IWindowClass() {
+    if (Module) UnregisterClassA(kWindowClassName, Module);
+  }
+  HINSTANCE Module = nullptr;  // set once registered
+} gWindowClass;
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 GetDpiForWindowFn gGetDpiForWindow = nullptr;
@@ -48,23 +56,26 @@ HINSTANCE OwnModule() {
   return module;
 }
 
-bool RetainWindowClass(HINSTANCE module) {
+// The class's module, registering it the first time.
+HINSTANCE WindowClassModule() {
   ISectionGuard guard(ClassLock());
-  if (gWindowClassUsers == 0) {
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC | CS_DBLCLKS;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = module;
-    wc.lpszClassName = kWindowClassName;
-    if (!RegisterClassA(&wc)) return false;
+  if (gWindowClass.Module) return gWindowClass.Module;
+  HINSTANCE module = OwnModule();
+  WNDCLASSA wc = {};
+  wc.style = CS_OWNDC | CS_DBLCLKS;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = module;
+  wc.lpszClassName = kWindowClassName;
+  if (!RegisterClassA(&wc)) {
+    // A registration the system still holds for this module is taken as
+    // ours when it leads to this window procedure.
+    WNDCLASSA held = {};
+    if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS || !GetClassInfoA(module, kWindowClassName, &held) ||
+        held.lpfnWndProc != WindowProc)
+      return nullptr;
   }
-  ++gWindowClassUsers;
-  return true;
-}
-
-void ReleaseWindowClass(HINSTANCE module) {
-  ISectionGuard guard(ClassLock());
-  if (gWindowClassUsers > 0 && --gWindowClassUsers == 0) UnregisterClassA(kWindowClassName, module);
+  gWindowClass.Module = module;
+  return module;
 }
 
 } // namespace
@@ -120,17 +131,12 @@ void* ICanvasWin::OpenEditorWindow(void* parentWindow) {
   // would not fit the new window's context.
   CloseCompletely();
   if (!mModule) mModule = OwnModule();
-  HINSTANCE module = static_cast<HINSTANCE>(mModule);
-  if (!RetainWindowClass(module)) return nullptr;
-  mRegisteredClass = true;
+  HINSTANCE module = WindowClassModule();
+  if (!module) return nullptr;
 
   HWND hwnd = CreateWindowExA(0, kWindowClassName, "TPlug", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                               x, y, w, h, Hwnd(parentWindow), nullptr, module, this);
-  if (!hwnd) {
-    mRegisteredClass = false;
-    ReleaseWindowClass(module);
-    return nullptr;
-  }
+  if (!hwnd) return nullptr;
   mWindow = hwnd;
   HDC dc = GetDC(hwnd);
   SetDrawingContextHandle(dc);
@@ -181,8 +187,8 @@ void ICanvasWin::CloseEditorWindow() {
 
 void ICanvasWin::CloseCompletely() {
   // After the host destroyed the window there is no window, but the drawing
-  // state and the class registration still wait for this.
-  if (mClosing || (!mWindow && !mGlContext && !mRegisteredClass)) return;
+  // state still waits for this.
+  if (mClosing || (!mWindow && !mGlContext)) return;
   mClosing = true;
   StopDisplaySync();
   if (BindGlContext()) {
@@ -208,8 +214,8 @@ void ICanvasWin::OnWindowDestroyed() {
 
 // The window is gone or going, and with it what lives only as long as it:
 // the display ticks, the text field (whose edit is dropped), the tip, a
-// hidden pointer, the press in progress. The drawing state and the class
-// registration stay for CloseCompletely.
+// hidden pointer, the press in progress. The drawing state stays for
+// CloseCompletely.
 void ICanvasWin::ForgetWindow() {
   StopDisplaySync();
   if (mTextField) {
@@ -221,8 +227,8 @@ void ICanvasWin::ForgetWindow() {
   mWindow = nullptr;
 }
 
-// Everything but the drawing state: the pointer, the text field, the tip,
-// the window itself and the class registration.
+// Everything but the drawing state: the pointer, the text field, the tip
+// and the window itself.
 void ICanvasWin::CloseWindowOnly() {
   StopDisplaySync();
   if (mGlContext) DestroyGlContext();
@@ -233,10 +239,6 @@ void ICanvasWin::CloseWindowOnly() {
     mWindow = nullptr;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     DestroyWindow(hwnd);
-  }
-  if (mRegisteredClass) {
-    mRegisteredClass = false;
-    ReleaseWindowClass(static_cast<HINSTANCE>(mModule));
   }
 }
 
@@ -280,6 +282,12 @@ intptr_t ICanvasWin::HandleWindowMessage(void* hwnd, uint32_t message, uintptr_t
   // The editor's code runs from here down, and whatever host call or modal
   // loop it makes may close the editor: the object lives until this returns.
   ICallScope call(self);
+  // Work another thread left for this one (a close, most of all): taken
+  // whatever state the window is in.
+  if (message == ICanvasEditorDelegate::kEditorThreadWorkMessage) {
+    if (self->Delegate()) self->Delegate()->RunEditorThreadWork();
+    return 1;
+  }
   return self->OnMessage(hwnd, message, wParam, lParam);
 }
 

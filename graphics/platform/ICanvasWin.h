@@ -18,11 +18,13 @@
 // Opening while open closes first and reopens at the same place and size.
 // When the window class, the window, its pixel format, the OpenGL context
 // with its OpenGL 2 entry points or the NanoVG context cannot be made,
-// opening returns null with the window, its context, its display-sync
-// thread and the class registration gone again and the thread's previous
-// OpenGL context current again. Two things stay as the attempt left them: a
-// window open before is closed (opening closes it first), and the keyboard
-// focus, which a new window takes as it is made, is not handed back.
+// opening returns null with the window, its context and its display-sync
+// thread gone again and the thread's previous OpenGL context current again.
+// Two things stay as the attempt left them: a window open before is closed
+// (opening closes it first), and the keyboard focus, which a new window
+// takes as it is made, is not handed back. The window class is registered
+// by the first opening and stays registered until the module unloads, so
+// no editor's end can keep a later one from opening.
 //
 // A host may destroy the window itself (destroying its own parent window)
 // before it closes the editor, or delete the plug-in with the window gone.
@@ -46,7 +48,11 @@
 //
 // Threads: everything runs on the thread that opened the window (the host's
 // UI thread), except the display-sync thread, which only posts ticks and
-// never sees this object (see DisplaySync.h).
+// never sees this object (see DisplaySync.h). The window is made, closed and
+// destroyed only there: a close another thread asks for reaches this thread
+// through the delegate (IApiBase::RunOnEditorThread), whose work the window
+// runs when it gets ICanvasEditorDelegate::kEditorThreadWorkMessage, in
+// whatever state it is.
 //
 // Windows handles are passed as void* so that users of this header need not
 // include <windows.h>.
@@ -219,7 +225,6 @@ private:
   void* mTextFieldProc = nullptr;    // WNDPROC
   void* mTextFieldFont = nullptr;    // HFONT
   uint32_t mProcessId = 0;
-  bool mRegisteredClass = false;     // this object counts in the class's users
   DisplaySyncThread mSync;
   DisplayTickGate mTickGate;
   IParam* mTextFieldParam = nullptr;

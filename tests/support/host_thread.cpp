@@ -11,11 +11,11 @@ constexpr UINT kPumpTickMs = 10;
 } // namespace
 
 HostThread::HostThread(std::function<void()> job, bool keepsPumping)
-    : mThread([this, job = std::move(job), keepsPumping] { Run(job, keepsPumping); }) {}
+    : mThread([this, job = std::move(job), keepsPumping] { Main(job, keepsPumping); }) {}
 
 HostThread::~HostThread() { Stop(); }
 
-void HostThread::Run(const std::function<void()>& job, bool keepsPumping) {
+void HostThread::Main(const std::function<void()>& job, bool keepsPumping) {
   mId = GetCurrentThreadId();
   job();
   mJobDone = true;
@@ -28,9 +28,40 @@ void HostThread::Run(const std::function<void()>& job, bool keepsPumping) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
+    RunPostedJobs();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kPumpTickMs, QS_ALLINPUT);
   }
   KillTimer(nullptr, own);
+}
+
+void HostThread::RunPostedJobs() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::lock_guard<std::mutex> guard(mJobsLock);
+      if (mJobs.empty()) return;
+      job = std::move(mJobs.front());
+      mJobs.pop_front();
+    }
+    job();
+    ++mJobsRun;
+  }
+}
+
+void HostThread::Post(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> guard(mJobsLock);
+    mJobs.push_back(std::move(job));
+  }
+  ++mJobsPosted;
+  // Wakes the loop's wait at once.
+  if (const DWORD id = mId.load()) PostThreadMessageA(id, WM_NULL, 0, 0);
+}
+
+::testing::AssertionResult HostThread::Run(std::function<void()> job) {
+  Post(std::move(job));
+  const int target = mJobsPosted.load();
+  return WaitUntil("the host thread to run a job", [&] { return mJobsRun.load() >= target; });
 }
 
 ::testing::AssertionResult HostThread::WaitJobDone() {

@@ -199,8 +199,6 @@ TEST(EditorEdges, TheEditorOpensAgainAfterTheHostDestroyedItsWindow) {
   h.Close();
   DestroyWindow(frame);
   EXPECT_EQ(EditorWindowCount(), 0);
-  WNDCLASSA wc;
-  EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), "TPlugWndClass", &wc));
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
   EXPECT_LE(ThreadCount(), threads);
 }

@@ -166,7 +166,7 @@ TEST(EditorWindow, OpenCloseCyclesLeakNoWindowsThreadsOrContexts) {
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
   WNDCLASSA wc;
   HINSTANCE module = GetModuleHandleA(nullptr);
-  EXPECT_FALSE(GetClassInfoA(module, "TPlugWndClass", &wc)) << "the class went with the last window";
+  EXPECT_TRUE(GetClassInfoA(module, "TPlugWndClass", &wc)) << "the class stays for the module's life";
 }
 
 TEST(EditorWindow, TwoEditorsShareOneClassRegistration) {
@@ -180,7 +180,9 @@ TEST(EditorWindow, TwoEditorsShareOneClassRegistration) {
   EXPECT_TRUE(GetClassInfoA(module, "TPlugWndClass", &wc)) << "the other editor still uses it";
   ASSERT_TRUE(b.h.PumpUntilPainted()) << "and still paints";
   b.h.Close();
-  EXPECT_FALSE(GetClassInfoA(module, "TPlugWndClass", &wc));
+  EXPECT_TRUE(GetClassInfoA(module, "TPlugWndClass", &wc)) << "kept for the next editor";
+  ASSERT_TRUE(a.h.Open());
+  EXPECT_TRUE(a.h.PumpUntilPainted());
 }
 
 TEST(EditorWindow, ReopeningKeepsPlaceAndSize) {
@@ -203,17 +205,14 @@ TEST(EditorWindow, ReopeningKeepsPlaceAndSize) {
   EXPECT_TRUE(e.h.PumpUntilPainted());
 }
 
-// Failures end the open cleanly: nothing left open, the class gone, null.
+// Failures end the open cleanly: nothing left open, null.
 TEST(EditorWindow, FailedOpeningsLeaveNothingBehind) {
   const int threads = ThreadCount();
-  WNDCLASSA wc;
-  HINSTANCE module = GetModuleHandleA(nullptr);
   {
     SwatchEditor e;
     e.h.failSurface = true;  // the NanoVG context cannot be made
     EXPECT_EQ(e.h.Open(), nullptr);
     EXPECT_EQ(EditorWindowCount(), 0);
-    EXPECT_FALSE(GetClassInfoA(module, "TPlugWndClass", &wc));
     EXPECT_EQ(e.swatch, nullptr) << "no layout ran";
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
   }
@@ -224,7 +223,6 @@ TEST(EditorWindow, FailedOpeningsLeaveNothingBehind) {
     TestEditor editor(&delegate, 1.0f);
     EXPECT_EQ(editor.OpenEditorWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(0x7FFF1234))), nullptr);
     EXPECT_FALSE(editor.HasNativeWindow());
-    EXPECT_FALSE(GetClassInfoA(module, "TPlugWndClass", &wc));
     // With no window, binding the context does nothing.
     editor.BindGlContext();
     EXPECT_EQ(wglGetCurrentContext(), nullptr);

@@ -110,6 +110,13 @@ TEST(EditorHostWindow, AHostContextSurvivesAnEditorWhoseWindowTheHostDestroyed) 
   ASSERT_TRUE(host.Ready());
   ASSERT_EQ(host.Intact(), kHostTextures);
   const int cursor = CursorCount();
+  {
+    // The window class comes with the first editor and stays for the
+    // module's life: it is part of what the sessions start from.
+    Tessivo first(&RecordingHost);
+    ASSERT_TRUE(OpenAndPaint(first, SharedParent().Handle()));
+    Dispatch(first, effEditClose);
+  }
   const plugkit::test::ProcessObjects before = plugkit::test::BaselineCounts();
   ASSERT_TRUE(plugkit::test::AllCounted(before));
   const struct {
@@ -120,8 +127,6 @@ TEST(EditorHostWindow, AHostContextSurvivesAnEditorWhoseWindowTheHostDestroyed) 
     SCOPED_TRACE(c.name);
     RunSession(c.end, host);
     EXPECT_EQ(EditorWindowCount(), 0);
-    WNDCLASSA wc;
-    EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), "TPlugWndClass", &wc)) << "the class went too";
   }
   EXPECT_EQ(CursorCount(), cursor);
   EXPECT_TRUE(plugkit::test::CountsFallBackTo(before));

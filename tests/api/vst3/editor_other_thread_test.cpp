@@ -1,0 +1,150 @@
+// Tessivo.vst3 through the test host, shown on a user-interface thread that
+// pumps messages and closed on a worker, as hosts that tear plug-ins down in
+// the background do: the worker removes and releases the view, then the
+// component. The editor's window goes on its own thread before those calls
+// return, no window of the editor's class is left, and the next view opens
+// there. A second thread's view is refused while the editor is open.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "tests/api/vst3/test_module.h"
+#include "tests/api/vst3/vst3_fixture.h"
+#include "tests/graphics/platform/editor_harness.h"
+#include "tests/hosts/vst3/HostApplication.h"
+#include "tests/hosts/vst3/PluginInstance.h"
+#include "tests/hosts/vst3/PluginModule.h"
+#include "tests/support/host_thread.h"
+#include "tests/support/wait.h"
+
+namespace vst3test {
+namespace {
+
+using plugkit::canvas::test::EditorWindowCount;
+using vst3host::PluginInstance;
+using vst3host::PluginModule;
+
+TEST(VST3EditorOtherThread, AViewAndItsPluginClosedOnAWorkerCloseTheEditorOnItsThread) {
+  std::string error;
+  std::unique_ptr<PluginModule> module = PluginModule::Load(TestModulePath(), &error);
+  ASSERT_TRUE(module) << error;
+  vst3host::ClassRecord tessivo;
+  ASSERT_TRUE(module->FindAudioClass(tessivo));
+  IPtr<vst3host::HostApplication> host(new vst3host::HostApplication(), false);
+
+  plugkit::test::HostThread ui([] {}, true);
+  ASSERT_TRUE(ui.WaitJobDone());
+  HWND parent = nullptr;
+  ASSERT_TRUE(ui.Run([&] {
+    parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+  }));
+  ASSERT_NE(parent, nullptr);
+  // An instance made on the user-interface thread, with its editor shown
+  // there; null on failure.
+  std::unique_ptr<PluginInstance> instance;
+  IPlugView* view = nullptr;
+  const auto show = [&] {
+    ui.Run([&] {
+      instance = PluginInstance::Create(*module, tessivo.cid, host, &error);
+      view = instance ? instance->Controller()->createView(ViewType::kEditor) : nullptr;
+      if (view && view->attached(parent, kPlatformTypeHWND) != kResultOk) {
+        view->release();
+        view = nullptr;
+      }
+    });
+    return view != nullptr;
+  };
+
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(show()) << error;
+    ASSERT_EQ(EditorWindowCount(), 1);
+    std::thread worker([&] {
+      view->removed();
+      view->release();
+      instance.reset();
+    });
+    worker.join();
+    EXPECT_EQ(EditorWindowCount(), 0) << "the window went on its thread before the calls returned";
+    EXPECT_TRUE(ui.WaitPumped(3));
+    EXPECT_EQ(EditorWindowCount(), 0);
+  }
+
+  ASSERT_TRUE(show()) << "the next view opens";
+  EXPECT_EQ(EditorWindowCount(), 1);
+  ui.Run([&] {
+    view->removed();
+    view->release();
+    instance.reset();
+    DestroyWindow(parent);
+  });
+  EXPECT_EQ(EditorWindowCount(), 0);
+}
+
+// The editor shown in a view on one thread, and a second view attached on
+// another: refused (kResultFalse), as the VST 2.4 effEditOpen is, and the
+// first thread's editor stays, its window with its editor behind it; the
+// second view's removal and release, on its thread, leave it too.
+TEST(VST3EditorOtherThread, ASecondThreadsAttachIsRefusedAndTheOpenEditorStays) {
+  std::string error;
+  std::unique_ptr<PluginModule> module = PluginModule::Load(TestModulePath(), &error);
+  ASSERT_TRUE(module) << error;
+  vst3host::ClassRecord tessivo;
+  ASSERT_TRUE(module->FindAudioClass(tessivo));
+  IPtr<vst3host::HostApplication> host(new vst3host::HostApplication(), false);
+  plugkit::test::HostThread first([] {}, true), second([] {}, true);
+  ASSERT_TRUE(first.WaitJobDone());
+  ASSERT_TRUE(second.WaitJobDone());
+  HWND parents[2] = {};
+  for (int i = 0; i < 2; ++i)
+    (i == 0 ? first : second).Run([&parents, i] {
+      parents[i] = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    });
+
+  std::unique_ptr<PluginInstance> instance;
+  IPlugView* shown = nullptr;
+  tresult attached = kResultFalse;
+  first.Run([&] {
+    instance = PluginInstance::Create(*module, tessivo.cid, host, &error);
+    shown = instance ? instance->Controller()->createView(ViewType::kEditor) : nullptr;
+    if (shown) attached = shown->attached(parents[0], kPlatformTypeHWND);
+  });
+  ASSERT_TRUE(shown) << error;
+  ASSERT_EQ(attached, kResultOk);
+
+  second.Run([&] {
+    IPlugView* other = instance->Controller()->createView(ViewType::kEditor);
+    attached = other ? other->attached(parents[1], kPlatformTypeHWND) : kInvalidArgument;
+    if (other) {
+      other->removed();
+      other->release();
+    }
+  });
+  EXPECT_EQ(attached, kResultFalse) << "refused";
+  EXPECT_EQ(EditorWindowCount(), 1);
+  HWND window = GetWindow(parents[0], GW_CHILD);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(GetWindowLongPtrA(window, GWLP_USERDATA), 0) << "the editor is still behind its window";
+  EXPECT_EQ(GetWindowThreadProcessId(window, nullptr), first.Id());
+  EXPECT_TRUE(first.WaitPumped(3));
+  EXPECT_TRUE(IsWindow(window));
+
+  first.Run([&] {
+    shown->removed();
+    shown->release();
+    instance.reset();
+  });
+  EXPECT_EQ(EditorWindowCount(), 0);
+  first.Run([&] { DestroyWindow(parents[0]); });
+  second.Run([&] { DestroyWindow(parents[1]); });
+}
+
+} // namespace
+} // namespace vst3test
