@@ -3,13 +3,11 @@
 // processor (core/IProcessor.h) creates one slot per channel of its widest
 // layout, owns them for its whole life and never adds or removes one.
 //
-// Thread contract: the slot is touched by the audio thread while a block
-// runs, and by the binding from the host's set-up calls, which hold the
-// processor's set-up gate so that no block runs meanwhile. Nothing here
-// allocates except resizing the scratch, which only
-// IProcessor::ChangeBlockSize does.
+// Thread contract: the slot belongs to whoever holds the processor's set-up
+// gate: the audio thread while a block runs, or a set-up call applying its
+// change while none does (core/IStreamSetup.h). Its scratch is part of the
+// processor's scratch memory, which only a change of the block size replaces.
 
-#include "core/IHeapBlock.h"
 #include "core/IStringBuffer.h"
 
 namespace plugkit {
@@ -27,13 +25,13 @@ struct IChannelSlot {
   // block has run; the processor forgets them afterwards.
   const float* hostInput = nullptr;
   float* hostOutput = nullptr;
-  // Block-size float64 samples: the converted input, or the output that
-  // ProcessAudio writes before it goes back to the host.
-  IHeapBlock scratch;
+  // Block-size float64 samples (owned by the processor; null while the block
+  // size is 0): the converted input, or the output that ProcessAudio writes
+  // before it goes back to the host.
+  double* scratch = nullptr;
   IStringBuffer label;
 
-  // The scratch samples, or null while the block size is 0.
-  double* Scratch() const { return scratch.Size() > 0 ? scratch.As<double>() : nullptr; }
+  double* Scratch() const { return scratch; }
 };
 
 } // namespace plugkit

@@ -115,44 +115,46 @@ bool IProcessor::SendSysExToHost(const ISysExView&) { return false; }
 
 void IProcessor::ChangeLatency(int32_t frames) { mLatency = frames; }
 
-// --- Configuration ------------------------------------------------------------
+// --- Set-up and blocks ----------------------------------------------------------
 
-bool IProcessor::SetSampleRate(double rate) {
-  if (!std::isfinite(rate) || rate <= 0.0) return false;
-  mSampleRate = rate;
-  return true;
+bool IProcessor::ChangeStream(const IStreamChange& change) { return mSetup.Change(change); }
+
+IProcessor::IBlockScope::IBlockScope(IProcessor& processor)
+  : mProcessor(processor), mRuns(processor.mSetup.EnterBlock(this)) {}
+
+IProcessor::IBlockScope::~IBlockScope() {
+  if (mRuns) mProcessor.mSetup.LeaveBlock();
 }
 
-// Growing can fail halfway; the slots already grown are then set back to the
-// old size (their capacity covers it, so that cannot fail) and the old block
-// size stays, which every scratch still holds.
-bool IProcessor::ChangeBlockSize(int32_t frames) {
-  if (frames < 0) return false;
-  if (frames > kMaxBlockSize) frames = kMaxBlockSize;
-  if (frames == mBlockSize) return true;
-  const int32_t bytes = frames * static_cast<int32_t>(sizeof(double));
-  const int32_t oldBytes = mBlockSize * static_cast<int32_t>(sizeof(double));
-  bool grown = true;
-  for (IPointerArray<IChannelSlot>& slots : mSlots) {
-    for (IChannelSlot* slot : slots) {
-      slot->scratch.SetSize(bytes, false);
-      if (slot->scratch.Size() != bytes) grown = false;
-      if (!grown) break;
-    }
-    if (!grown) break;
-  }
-  if (!grown) {
+int32_t IProcessor::ScratchChannels() const {
+  return ChannelCount(IPortDirection::Input) + ChannelCount(IPortDirection::Output);
+}
+
+void IProcessor::ApplySettings(const IStreamSetup::ISettings& from, const IStreamSetup::ISettings& to,
+                               const IStreamSetup::IScratch* scratch, bool moved) {
+  if (moved || to.blockSize != from.blockSize) {
+    // A new size starts from silence; the same size keeps what the scratch
+    // holds.
+    int32_t i = 0;
     for (IPointerArray<IChannelSlot>& slots : mSlots)
-      for (IChannelSlot* slot : slots) slot->scratch.SetSize(oldBytes, false);
+      for (IChannelSlot* slot : slots) {
+        slot->scratch = scratch && scratch->samples && to.blockSize > 0
+                            ? scratch->samples + static_cast<size_t>(i) * static_cast<size_t>(scratch->capacity)
+                            : nullptr;
+        ZeroDoubles(slot->scratch, to.blockSize);
+        ++i;
+      }
+    ForgetHostBuffers();
     PointEntriesAtScratch();
-    return false;
   }
-  for (IPointerArray<IChannelSlot>& slots : mSlots)
-    for (IChannelSlot* slot : slots) ZeroDoubles(slot->Scratch(), frames);
-  mBlockSize = frames;
-  ForgetHostBuffers();
-  PointEntriesAtScratch();
-  return true;
+  for (IPortDirection direction : {IPortDirection::Input, IPortDirection::Output}) {
+    const int32_t d = PortIndex(direction);
+    if (to.connections[d] == from.connections[d]) continue;
+    SetChannelsConnected(direction, 0, to.connected[d], true);
+    SetChannelsConnected(direction, to.connected[d], ChannelCount(direction) - to.connected[d], false);
+  }
+  if (to.activations != from.activations) OnActiveChange(to.active);
+  if (to.resets != from.resets) OnStreamReset();
 }
 
 bool IProcessor::LegalIO(int32_t inputs, int32_t outputs) const {
@@ -193,7 +195,7 @@ void IProcessor::SetChannelsConnected(IPortDirection direction, int32_t first, i
     if (slot->connected && !connected) {
       // A scratch that last held a connected channel's audio would otherwise
       // keep playing it back.
-      ZeroDoubles(slot->Scratch(), mBlockSize);
+      ZeroDoubles(slot->Scratch(), BlockSize());
       *slot->entry = slot->Scratch();
     }
     slot->connected = connected;

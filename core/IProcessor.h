@@ -6,18 +6,23 @@
 // (ProcessAudio) on double-precision buffers, whatever precision the host
 // speaks.
 //
-// Threads. The block operations (BindChannelBuffers, ReplaceBlock,
-// AccumulateBlock, ProcessFloatBlock, ProcessDoubleBlock) and the hooks they
-// reach (ProcessAudio, OnMidiIn, OnSysExIn) run on the host's audio thread:
-// they never allocate, lock or throw. Everything else that changes state
-// (ChangeBlockSize, SetSampleRate, OnStreamReset, connecting channels) is for
-// the binding's set-up calls; the binding may also (dis)connect channels at
-// the start of a block. The two never overlap: a binding runs each block
-// under a pass of the processor's SetupGate() and each set-up call under a
-// hold of it (core/ISetupGate.h), so a set-up call that a host makes while
-// its audio thread still runs blocks waits for the running block and leaves
-// the next ones silent until it is done. Outside the bindings (a test, a
-// benchmark) one thread drives both sides and needs no gate.
+// Set-up and blocks. A host changes the stream (sample rate, block size,
+// switching, channel arrangements) through set-up calls, which the bindings
+// turn into ChangeStream, and each of its process calls runs inside an
+// IBlockScope. Nothing else changes what a block uses: the operations that
+// do are private here, and the stream hooks (OnStreamReset, OnActiveChange)
+// are called only by the processor. ChangeStream never waits for a block:
+// with no block running it applies the change at once, on the calling
+// thread; otherwise the running block applies it, whole, when it ends, so a
+// host's set-up call returns even while its audio thread waits, inside a
+// block, for something that call holds. How a change travels and who frees
+// what is in core/IStreamSetup.h; a thread that ends inside a block leaves
+// nothing held (core/ISetupGate.h). Outside a binding (a test, a benchmark)
+// one thread may drive both sides directly, changes then applied at once.
+// The block operations (BindChannelBuffers, ReplaceBlock, AccumulateBlock,
+// ProcessFloatBlock, ProcessDoubleBlock, SetChannelsConnected) and the hooks
+// they reach (ProcessAudio, OnMidiIn, OnSysExIn) run on the host's audio
+// thread, inside a scope: they never allocate, lock or throw.
 //
 // Blocks longer than the block size. The scratch buffers hold BlockSize()
 // frames, the size the host announced. A host that then hands over a longer
@@ -60,7 +65,8 @@
 #include "core/IPluginDescriptor.h"
 #include "core/IPointerArray.h"
 #include "core/IPortDirection.h"
-#include "core/ISetupGate.h"
+#include "core/IStreamChange.h"
+#include "core/IStreamSetup.h"
 #include "core/ISysExView.h"
 #include "core/ITransportState.h"
 
@@ -69,7 +75,7 @@ namespace plugkit {
 // How a processed single-precision block reaches the host's output buffers.
 enum class EBlockWrite { Replace, Accumulate };
 
-class IProcessor {
+class IProcessor : private IStreamSetup::ITarget {
 public:
   // Scratch buffers never hold more frames than this; a larger announced
   // block size is taken as this one, and longer host blocks run in sub-blocks.
@@ -77,7 +83,7 @@ public:
 
   // Copies kind, MIDI switches and latency from the record, parses its
   // channel-input/output text and creates the channel slots (unconnected,
-  // with empty scratch until ChangeBlockSize).
+  // without scratch until a change sets a block size).
   explicit IProcessor(const IPluginDescriptor& descriptor);
   virtual ~IProcessor();
   IProcessor(const IProcessor&) = delete;
@@ -94,10 +100,17 @@ public:
   virtual void OnMidiIn(const IMidiShortMessage& message);
   // A SysEx message for this block; the bytes live only during the call.
   virtual void OnSysExIn(const ISysExView& view);
-  // The stream restarts (new sample rate or block size, switch-off); from a
-  // set-up call, never during a block.
+
+private:
+  // The stream hooks keep their places among the hooks but are private: the
+  // processor alone calls them, where a change is applied (above), never
+  // beside a block and on whichever thread applies it. Products override
+  // them; the bindings reach them only through ChangeStream.
+  // The stream restarts (new sample rate or block size, switch-off).
   virtual void OnStreamReset();
   virtual void OnActiveChange(bool active);
+
+public:
   // Sends one message to the host; implemented by each binding.
   virtual bool SendMidiToHost(const IMidiShortMessage& message) = 0;
   // Sends count messages in order, every one of them even after a failure;
@@ -123,17 +136,11 @@ public:
   int32_t TailSize() const { return mTailSize.load(std::memory_order_relaxed); }
   void SetTailSize(int32_t frames) { mTailSize.store(frames > 0 ? frames : 0, std::memory_order_relaxed); }
 
-  double SampleRate() const { return mSampleRate; }
-  // Rejects (false, rate unchanged) a rate that is not finite and positive.
-  bool SetSampleRate(double rate);
-
-  int32_t BlockSize() const { return mBlockSize; }
-  // Resizes every slot's scratch to frames float64 samples (at most
-  // kMaxBlockSize) and zeroes them. The same size changes nothing, not even
-  // the scratch contents. False, with size and scratch as they were, for a
-  // negative size or when memory ran out. A set-up call: the scratch may
-  // move, so no block may run meanwhile (hold the SetupGate()).
-  bool ChangeBlockSize(int32_t frames);
+  // The sample rate and block size the blocks run with: the last ones
+  // applied. Read them from a block or a stream hook, or once the stream is
+  // quiet (no set-up call or block in progress).
+  double SampleRate() const { return mSetup.Applied().sampleRate; }
+  int32_t BlockSize() const { return mSetup.Applied().blockSize; }
 
   bool IsRenderingOffline() const { return mRenderingOffline; }
   void SetRenderingOffline(bool offline) { mRenderingOffline = offline; }
@@ -143,8 +150,41 @@ public:
   const ITransportState& Transport() const { return mTransport; }
   void SetTransport(const ITransportState& transport) { mTransport = transport; }
 
-  // What keeps the bindings' set-up calls and blocks apart (see above).
-  ISetupGate& SetupGate() { return mSetupGate; }
+  // --- Set-up (any thread) ---------------------------------------------------
+
+  // A host's set-up call (see above): false, with nothing changed, when a
+  // field of change is out of its range (core/IStreamChange.h) or the
+  // scratch for a larger block size could not be made. Otherwise true: the
+  // change is applied at once, or by the running block when it ends. Applying
+  // it sets the sample rate; for a new block size resizes every slot's
+  // scratch and zeroes it (the same size changes nothing, not even the
+  // scratch contents); connects the channels; calls OnActiveChange; and last
+  // OnStreamReset. Never waits for a block.
+  bool ChangeStream(const IStreamChange& change);
+
+  // --- Blocks (audio thread) ---------------------------------------------------
+
+  // Every host process call runs inside one scope, from its start to its
+  // end. The scope takes the set-up gate (core/ISetupGate.h) and applies the
+  // changes set-up calls published; when Runs() is false the block must touch
+  // nothing of the processor's stream state (a set-up call is applying a
+  // change, or the host started this block inside another one on the same
+  // thread), and its binding leaves silence. At its end the scope applies
+  // what set-up calls published meanwhile, before it gives the gate back.
+  // Neither waits, locks nor allocates (see ISetupGate for the one system
+  // query a block makes after a thread ended inside a block).
+  class IBlockScope {
+  public:
+    explicit IBlockScope(IProcessor& processor);
+    ~IBlockScope();
+    IBlockScope(const IBlockScope&) = delete;
+    IBlockScope& operator=(const IBlockScope&) = delete;
+    bool Runs() const { return mRuns; }
+
+  private:
+    IProcessor& mProcessor;
+    const bool mRuns;
+  };
 
   // --- Layouts --------------------------------------------------------------
 
@@ -164,12 +204,8 @@ public:
   // entries), or null without channels.
   double** ChannelPointers(IPortDirection direction) const;
   bool IsChannelConnected(IPortDirection direction, int32_t index) const;
-  // Sets the connected flag of the slots [first, first + count) that exist.
-  // A slot that becomes unconnected points at its own scratch, zeroed so that
-  // it reads as silence.
-  void SetChannelsConnected(IPortDirection direction, int32_t first, int32_t count, bool connected);
 
-  // --- Block operations (audio thread) -------------------------------------
+  // --- Block operations (audio thread, inside a scope) ---------------------
 
   // Binds count host buffers (single precision, frames samples each) to the
   // direction's connected slots, in order; the buffers are remembered for
@@ -196,7 +232,19 @@ protected:
   // number of configurations read. Called once, by the constructor.
   int32_t ReadChannelLayouts(const char* text);
 
+  // Inside a block, for a binding whose host says per block which channels it
+  // provides: sets the connected flag of the slots [first, first + count)
+  // that exist. A slot that becomes unconnected points at its own scratch,
+  // zeroed so that it reads as silence. Set-up calls connect channels through
+  // ChangeStream instead.
+  void SetChannelsConnected(IPortDirection direction, int32_t first, int32_t count, bool connected);
+
 private:
+  // The set-up path's side here (core/IStreamSetup.h): makes the blocks use
+  // the settings and scratch of a change.
+  void ApplySettings(const IStreamSetup::ISettings& from, const IStreamSetup::ISettings& to,
+                     const IStreamSetup::IScratch* scratch, bool moved) override;
+  int32_t ScratchChannels() const override;
   IPointerArray<IChannelSlot>& Slots(IPortDirection direction);
   const IPointerArray<IChannelSlot>& Slots(IPortDirection direction) const;
   void CreateSlots(IPortDirection direction, int32_t count);
@@ -215,8 +263,6 @@ private:
   bool mMpe = false;
   int32_t mLatency = 0;
   std::atomic<int32_t> mTailSize{0};
-  double mSampleRate = 44100.0;
-  int32_t mBlockSize = 0;
   bool mRenderingOffline = false;
   std::atomic<bool> mBypassed{false};
   IPointerArray<IChannelLayout> mLayouts;
@@ -224,7 +270,7 @@ private:
   IHeapBlock mChannelPointers[kPortDirectionCount];
   IPointerArray<IChannelSlot> mSlots[kPortDirectionCount];
   ITransportState mTransport;
-  ISetupGate mSetupGate;
+  IStreamSetup mSetup{*this, kMaxBlockSize};
   // Frames covered by the host buffers bound per direction since the last
   // block ran (-1: none bound), and how many input frames sit converted in
   // the scratch already.

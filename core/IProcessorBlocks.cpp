@@ -19,7 +19,7 @@ void IProcessor::BindChannelBuffers(IPortDirection direction, int32_t count, flo
   if (!hostBuffers || count < 0) count = 0;
   if (frames < 0) frames = 0;
   const bool input = direction == IPortDirection::Input;
-  const int32_t staged = Smaller(frames, mBlockSize);
+  const int32_t staged = Smaller(frames, BlockSize());
   int32_t next = 0;
   const int32_t total = ChannelCount(direction);
   // Every slot of the direction is visited, so that a connected slot the
@@ -61,8 +61,9 @@ void IProcessor::ProcessFloatBlock(float* const* inputs, int32_t inputCount, flo
 void IProcessor::RunBoundBlock(int32_t frames, EBlockWrite write) {
   for (int32_t bound : mBoundFrames)
     if (bound >= 0) frames = Smaller(frames, bound);
+  const int32_t blockSize = BlockSize();
   if (frames > 0) {
-    if (mBlockSize <= 0) {
+    if (blockSize <= 0) {
       if (write == EBlockWrite::Replace) SilenceBoundOutputs(frames);
     } else {
       // A binding may have pointed entries at host buffers by hand; those
@@ -70,8 +71,8 @@ void IProcessor::RunBoundBlock(int32_t frames, EBlockWrite write) {
       PointEntriesAtScratch();
       double** inputs = ChannelPointers(IPortDirection::Input);
       double** outputs = ChannelPointers(IPortDirection::Output);
-      for (int32_t offset = 0; offset < frames; offset += mBlockSize) {
-        const int32_t part = Smaller(mBlockSize, frames - offset);
+      for (int32_t offset = 0; offset < frames; offset += blockSize) {
+        const int32_t part = Smaller(blockSize, frames - offset);
         if (offset > 0 || mStagedFrames < part) StageInputs(offset, part);
         ProcessAudio(inputs, outputs, part);
         WriteOutputs(offset, part, write);
@@ -127,7 +128,8 @@ void IProcessor::ProcessDoubleBlock(double* const* inputs, int32_t inputCount, d
                                     int32_t outputCount, int32_t frames) {
   ForgetHostBuffers();
   if (frames <= 0) return;
-  if (mBlockSize <= 0) {
+  const int32_t blockSize = BlockSize();
+  if (blockSize <= 0) {
     // Silence: the same host outputs the connected slots would have used.
     // Host buffers go to connected slots in order, so the walk covers every
     // slot and stops only when the host's buffers run out: an unconnected
@@ -143,8 +145,8 @@ void IProcessor::ProcessDoubleBlock(double* const* inputs, int32_t inputCount, d
   }
   double** inputPointers = ChannelPointers(IPortDirection::Input);
   double** outputPointers = ChannelPointers(IPortDirection::Output);
-  for (int32_t offset = 0; offset < frames; offset += mBlockSize) {
-    const int32_t part = Smaller(mBlockSize, frames - offset);
+  for (int32_t offset = 0; offset < frames; offset += blockSize) {
+    const int32_t part = Smaller(blockSize, frames - offset);
     MapDoubleBuffers(IPortDirection::Input, inputs, inputCount, offset, part);
     MapDoubleBuffers(IPortDirection::Output, outputs, outputCount, offset, part);
     ProcessAudio(inputPointers, outputPointers, part);

@@ -5,35 +5,65 @@
 
 namespace plugkit {
 
-bool ISetupGate::TryEnterBlock() {
-  uint32_t idle = 0;
-  return mState.compare_exchange_strong(idle, kBlockRunning, std::memory_order_acquire, std::memory_order_relaxed);
+bool ISetupGate::HasEnded(uint32_t thread) {
+  HANDLE handle = OpenThread(SYNCHRONIZE, FALSE, thread);
+  // No thread of that number exists any more. Any other failure (no handles
+  // left) proves nothing, and the gate must not be taken from a live block.
+  if (!handle) return GetLastError() == ERROR_INVALID_PARAMETER;
+  // Someone still holds a handle to it: it has ended once it is signalled.
+  const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+  CloseHandle(handle);
+  return ended;
 }
 
-void ISetupGate::LeaveBlock() { mState.fetch_sub(kBlockRunning, std::memory_order_release); }
+// A frame of the current call chain lies between the caller's frame and the
+// top of this thread's stack (stacks grow downwards). The frame of a thread
+// that ended, even one whose stack this thread now has, lies there only when
+// the ended thread had entered the block from a shallower frame than this
+// thread's caller, which the same host code path does not.
+bool ISetupGate::BlockRunsAround(const void* here) const {
+  // The 32-bit headers read the thread block through an intrinsic that
+  // GCC's bounds check misreads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+  const auto top = reinterpret_cast<uintptr_t>(reinterpret_cast<const NT_TIB*>(NtCurrentTeb())->StackBase);
+#pragma GCC diagnostic pop
+  const uintptr_t frame = mBlockFrame.load(std::memory_order_relaxed);
+  return frame > reinterpret_cast<uintptr_t>(here) && frame < top;
+}
 
-void ISetupGate::Hold() {
+bool ISetupGate::TryEnterBlock(const void* frame) {
   const uint32_t self = GetCurrentThreadId();
-  if (mOwner.load(std::memory_order_relaxed) == self) {
-    ++mDepth;
-    return;
+  uint32_t holder = mHolder.load();
+  for (;;) {
+    if (holder == kSetupHolder) return false;
+    if (holder != kIdle) {
+      const bool stillRuns = holder == self ? BlockRunsAround(frame) : !HasEnded(holder);
+      if (stillRuns) return false;
+    }
+    // Idle, or held by a block whose thread has ended.
+    if (mHolder.compare_exchange_strong(holder, self)) break;
   }
-  // Counted in before waiting, so that no new block starts while this call
-  // waits for the running one or for another set-up call.
-  mState.fetch_add(kSetupStep, std::memory_order_acq_rel);
-  uint32_t none = 0;
-  while (!mOwner.compare_exchange_weak(none, self, std::memory_order_acquire, std::memory_order_relaxed)) {
-    none = 0;
-    SwitchToThread();
-  }
-  while (mState.load(std::memory_order_acquire) & kBlockRunning) SwitchToThread();
-  mDepth = 1;
+  mBlockFrame.store(reinterpret_cast<uintptr_t>(frame), std::memory_order_relaxed);
+  return true;
 }
 
-void ISetupGate::Release() {
-  if (--mDepth > 0) return;
-  mOwner.store(0, std::memory_order_release);
-  mState.fetch_sub(kSetupStep, std::memory_order_release);
+void ISetupGate::LeaveBlock() {
+  uint32_t self = GetCurrentThreadId();
+  mHolder.compare_exchange_strong(self, kIdle);
 }
+
+bool ISetupGate::TryHold() {
+  const uint32_t self = GetCurrentThreadId();
+  uint32_t holder = mHolder.load();
+  for (;;) {
+    // Another set-up call applies, or this thread is inside its own block.
+    if (holder == kSetupHolder || holder == self) return false;
+    if (holder != kIdle && !HasEnded(holder)) return false;
+    if (mHolder.compare_exchange_strong(holder, kSetupHolder)) return true;
+  }
+}
+
+void ISetupGate::Release() { mHolder.store(kIdle); }
 
 } // namespace plugkit

@@ -1,26 +1,34 @@
 #pragma once
-// ISetupGate: keeps a host's set-up calls (sample rate, block size, switching,
-// channel arrangements) and the audio thread's blocks apart, so that no
-// set-up call changes, frees or moves what a running block uses.
+// ISetupGate: who may touch a processor's stream state (sample rate, block
+// size, scratch buffers, channel connections and what the product keeps for
+// the stream) at a given moment: the thread running a block, or one set-up
+// call between blocks. Nobody ever waits for it.
 //
-// Hosts are asked to make set-up calls only while they hold processing, but
-// some do not: a device switched in the middle of playback, a host that skips
-// the suspend. The gate makes that safe without ever making the audio thread
-// wait:
-// - A block asks to pass (TryEnterBlock). It passes unless a set-up call holds
-//   the gate or waits for it; a block that does not pass touches nothing of
-//   the processor and leaves silence, and the binding tries again with the
-//   next block. A passed block ends with LeaveBlock.
-// - A set-up call holds the gate for its whole length (ISetupHold). Holding
-//   first bars new blocks, then waits until the running block, if any, has
-//   ended; a set-up call may wait, the audio thread never does. Set-up calls
-//   on several threads hold the gate one after the other; a thread that holds
-//   it may hold it again (a set-up call inside another one).
-// Everything a set-up call wrote is seen by the next block that passes, and
-// everything a block wrote by the set-up call that holds the gate after it.
+// - A block asks for the gate at its start (TryEnterBlock) and gives it back
+//   at its end (LeaveBlock). A block that does not get it touches nothing of
+//   the stream state, and its binding leaves silence.
+// - A set-up call asks for it (TryHold) to apply its change at once, and gives
+//   it back (Release). A set-up call that does not get it leaves its change to
+//   the holder, which applies it before giving the gate back (see
+//   IProcessor::ChangeStream). So a host that holds a lock of its own around a
+//   set-up call, while its audio thread waits for that lock inside a block,
+//   never deadlocks.
+// - A set-up call made on a thread that is inside a block of this gate (a host
+//   answering one of the block's own calls with a set-up call) does not get
+//   the gate: its change is applied when that block ends.
+// - A block started on a thread that is already inside a block of this gate
+//   (a host answering one of the block's calls by processing again) is
+//   refused; the outer block goes on undisturbed.
+// - A thread that ends inside a block (a host ending an audio thread that got
+//   stuck) never gives the gate back. Whoever asks for it next and finds a
+//   block of another thread marked as running asks the system whether that
+//   thread still exists, and takes the gate over when it has ended. A block of
+//   a thread that got the ended thread's number takes it over too. Asking the
+//   system is the one call a block may make here, and only then: a host that
+//   processes one block at a time never has a block meet another thread's.
 //
-// A block must not hold the gate, nor call anything that does: the set-up
-// call would wait for the block that made it.
+// Whatever a holder wrote, the next holder sees. TryEnterBlock and LeaveBlock
+// neither wait, lock nor allocate; TryHold and Release neither wait nor lock.
 
 #include <atomic>
 #include <cstdint>
@@ -34,55 +42,32 @@ public:
   ISetupGate& operator=(const ISetupGate&) = delete;
 
   // Audio thread, at the start of a block: true when the block may run, and
-  // then LeaveBlock must follow. Never waits, locks or allocates.
-  bool TryEnterBlock();
+  // then LeaveBlock must follow on the same thread. frame is the address of
+  // an object on the stack that lives for the whole block (the block's scope
+  // object); it tells an outer block of this thread from a new one.
+  bool TryEnterBlock(const void* frame);
   void LeaveBlock();
 
-  // Set-up side: waits until no block runs and bars blocks until the matching
-  // Release. Any thread but one that is running a block.
-  void Hold();
+  // Set-up side, any thread: true when no block runs and no other set-up
+  // call holds the gate; then Release must follow on the same thread.
+  bool TryHold();
   void Release();
 
 private:
-  // Bit 0: a block runs. The bits above count the set-up calls that hold the
-  // gate or wait for it (in steps of kSetupStep); blocks pass only at 0.
-  static constexpr uint32_t kBlockRunning = 1;
-  static constexpr uint32_t kSetupStep = 2;
-  std::atomic<uint32_t> mState{0};
-  // The thread that holds the gate (0: none), and how often it holds it; the
-  // depth is only touched by that thread.
-  std::atomic<uint32_t> mOwner{0};
-  int32_t mDepth = 0;
-};
+  // 0: nobody; kSetupHolder: a set-up call; otherwise the id of the thread
+  // whose block holds the gate (thread ids are multiples of 4, never 1).
+  static constexpr uint32_t kIdle = 0;
+  static constexpr uint32_t kSetupHolder = 1;
+  // Whether the thread holding the gate for a block has ended; false while
+  // it may still run.
+  static bool HasEnded(uint32_t thread);
+  // Whether the block whose frame was recorded runs on this thread, in a
+  // frame outside here (the caller's own frame).
+  bool BlockRunsAround(const void* here) const;
 
-// Holds a gate for a scope: a set-up call from start to end.
-class ISetupHold {
-public:
-  explicit ISetupHold(ISetupGate& gate) : mGate(gate) { mGate.Hold(); }
-  ~ISetupHold() { mGate.Release(); }
-  ISetupHold(const ISetupHold&) = delete;
-  ISetupHold& operator=(const ISetupHold&) = delete;
-
-private:
-  ISetupGate& mGate;
-};
-
-// A block's pass for a scope: Passed() tells whether the block may run; a
-// pass that was granted is given back at the end of the scope.
-class IBlockPass {
-public:
-  explicit IBlockPass(ISetupGate& gate) : mGate(gate), mPassed(gate.TryEnterBlock()) {}
-  ~IBlockPass() {
-    if (mPassed) mGate.LeaveBlock();
-  }
-  IBlockPass(const IBlockPass&) = delete;
-  IBlockPass& operator=(const IBlockPass&) = delete;
-
-  bool Passed() const { return mPassed; }
-
-private:
-  ISetupGate& mGate;
-  const bool mPassed;
+  std::atomic<uint32_t> mHolder{kIdle};
+  // The frame the holding block passed in; read only by that block's thread.
+  std::atomic<uintptr_t> mBlockFrame{0};
 };
 
 } // namespace plugkit

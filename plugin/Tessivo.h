@@ -11,10 +11,11 @@
 // Both are created under the binding's process-wide creation lock.
 //
 // Threads: ProcessAudio runs on the host's audio thread and neither locks nor
-// allocates. OnStreamReset is called by the bindings only from set-up calls,
-// which never overlap a block (core/ISetupGate.h); it allocates and frees
-// nothing: the delay line and the window are allocated once, with the object,
-// at their longest length. OnParamChange runs on
+// allocates. OnStreamReset is called by the processor only where it applies a
+// host's set-up change, never beside a block (core/IStreamSetup.h); that may
+// be on the audio thread, between two blocks, so it allocates, frees and
+// computes nothing heavy: the delay line and the windows of all four line
+// lengths are made once, with the object. OnParamChange runs on
 // whichever thread changed the parameter; the cached ratio and gains are
 // atomics that the next frames pick up. OnPresetRestored, too, runs on the
 // thread of the preset, program-name, bank, program-file or state call that
@@ -65,13 +66,6 @@ public:
   // the user-interface thread.
   bool OnAboutRequest() override;
 
-  // Chooses the line length from the sample rate, rebuilds the window for
-  // it when the length changed and restarts the line with silence. Only the
-  // length in use, the window's entries and the positions change: nothing
-  // is allocated, freed or moved. The tail the bindings report (TailSize) is
-  // the line length: after that many frames of silent input the output is
-  // silent.
-  void OnStreamReset() override;
   // Processes channels 0 and 1 of each side; see TessivoEngine.cpp. Until the
   // first stream reset has chosen a length, the input is copied unchanged. A
   // null array or 0 frames does nothing; a null input channel reads as
@@ -88,6 +82,17 @@ public:
   // current preset's title.
   static void PopulateEditor(Tessivo& plugin, plugkit::canvas::ICanvas& g);
 
+protected:
+  // Chooses the line length from the sample rate, takes the window built for
+  // it and restarts the line with silence. Only the length in use, the
+  // window chosen and the positions change: nothing is allocated, freed or
+  // moved, and no window is computed. The tail the bindings report
+  // (TailSize) is the line length: after that many frames of silent input
+  // the output is silent. Reached through ChangeStream (a set-up change with
+  // a stream reset); subclasses that watch it call it on.
+  void OnStreamReset() override;
+
+public:
   // Engine state; read by tests and the benchmark. The cached parameter
   // values, ratio and gains are written by OnParamChange on whichever thread
   // changed a parameter (a VST 3 host change reaches it from both the audio
@@ -104,9 +109,11 @@ public:
   double ReadPosition = 0.0;   // first tap, in [0, N)
   std::atomic<double> DryGain{0.0};
   std::atomic<double> WetGain{0.0};
-  // kMaxLineLength entries each, owned, from construction to destruction (null
-  // only when memory ran out, and then the input passes unchanged); the first
-  // N are the line and its raised-cosine weights.
+  // The line: kMaxLineLength entries, owned, from construction to destruction
+  // (null only when memory ran out, and then the input passes unchanged), of
+  // which the first N are in use. The window: the N raised-cosine weights of
+  // the length in use, one of the four built with the object (null before
+  // the first reset).
   double* DelayLine = nullptr;
   double* FadeWindow = nullptr;
 
@@ -148,6 +155,9 @@ private:
   // done, while another thread holds the state lock.
   bool TakeCurrentTitle();
 
+  // The windows of the line lengths 1024, 2048, 4096 and 8192, one after
+  // another, built once.
+  double* mFadeWindows = nullptr;
   plugkit::IStringBuffer mPresetTitle;
   TPresetControl* mPresetStrip = nullptr;
   TAboutBox* mAboutBox = nullptr;

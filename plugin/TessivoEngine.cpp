@@ -29,6 +29,23 @@ int32_t LineLengthFor(double sampleRate) {
   return 8192;
 }
 
+// The windows of all line lengths lie one after another, shortest first:
+// length n's starts after those of the shorter ones, at n - 1024.
+constexpr int32_t kShortestLine = 1024;
+constexpr int32_t kWindowEntries = 2 * Tessivo::kMaxLineLength - kShortestLine;
+size_t WindowStart(int32_t length) { return static_cast<size_t>(length - kShortestLine); }
+
+// Entry i is 0.5 - 0.5 cos(i 2 pi / n), the phase accumulated step by step so
+// that the table matches the one the engine was tuned with to the last bit.
+void BuildWindow(double* window, int32_t n) {
+  const double step = kTwoPi / n;
+  double phase = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    window[i] = 0.5 - 0.5 * DoubleCos(phase);
+    phase += step;
+  }
+}
+
 // The two taps share f and every operation, so they are evaluated side by
 // side in one pair of lanes (lane 0: tap A, lane 1: tap B). Each lane rounds
 // exactly as the scalar expression would, so the output is bit for bit that
@@ -119,27 +136,23 @@ void Follow(ShiftState& s, const double* inL, const double* inR, int32_t frames)
 } // namespace
 
 void Tessivo::AllocateEngine() {
-  // Both at the longest length, once: a reset only changes how much of them
-  // is in use, so no rate change ever frees or moves them.
+  // Once, at the longest length and for every length: a reset only chooses
+  // how much of the line is in use and which window, so no rate change ever
+  // allocates, frees or moves them, or computes a window.
   DelayLine = new (std::nothrow) double[kMaxLineLength]();
-  FadeWindow = new (std::nothrow) double[kMaxLineLength]();
-  if (!DelayLine || !FadeWindow) ReleaseEngine(); // the input then passes unchanged
+  mFadeWindows = new (std::nothrow) double[kWindowEntries];
+  if (!DelayLine || !mFadeWindows) {
+    ReleaseEngine(); // the input then passes unchanged
+    return;
+  }
+  for (int32_t n = kShortestLine; n <= kMaxLineLength; n *= 2) BuildWindow(mFadeWindows + WindowStart(n), n);
 }
 
 void Tessivo::OnStreamReset() {
-  if (!DelayLine || !FadeWindow) return;
+  if (!DelayLine || !mFadeWindows) return;
   const int32_t n = LineLengthFor(SampleRate());
-  if (n != LineLength) {
-    // The phase is accumulated step by step so the table matches the one the
-    // engine was tuned with to the last bit.
-    const double step = kTwoPi / n;
-    double phase = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-      FadeWindow[i] = 0.5 - 0.5 * DoubleCos(phase);
-      phase += step;
-    }
-    LineLength = n;
-  }
+  LineLength = n;
+  FadeWindow = mFadeWindows + WindowStart(n);
   std::fill(DelayLine, DelayLine + n, 0.0);
   WriteIndex = 0;
   ReadPosition = 0.0;
@@ -150,8 +163,9 @@ void Tessivo::OnStreamReset() {
 
 void Tessivo::ReleaseEngine() {
   delete[] DelayLine;
-  delete[] FadeWindow;
+  delete[] mFadeWindows;
   DelayLine = nullptr;
+  mFadeWindows = nullptr;
   FadeWindow = nullptr;
 }
 

@@ -67,9 +67,11 @@ IVST2Binding::IVST2Binding(audioMasterCallback host, const IPluginDescriptor& de
   std::memset(&OutputArrangement, 0, sizeof OutputArrangement);
   SetArrangementCounts();
 
-  SetChannelsConnected(IPortDirection::Input, 0, ChannelCount(IPortDirection::Input), true);
-  SetChannelsConnected(IPortDirection::Output, 0, ChannelCount(IPortDirection::Output), true);
-  ChangeBlockSize(kInitialBlockSize);
+  IStreamChange start;
+  start.blockSize = kInitialBlockSize;
+  start.connectedInputs = ChannelCount(IPortDirection::Input);
+  start.connectedOutputs = ChannelCount(IPortDirection::Output);
+  ChangeStream(start);
 
   if (HasEditor()) {
     Effect.flags |= effFlagsHasEditor;
@@ -109,12 +111,13 @@ intptr_t IVST2Binding::VSTCanDo(const char* /*text*/) { return 0; }
 void IVST2Binding::NotifyHostPresetChanged() { CallHost(audioMasterUpdateDisplay); }
 
 void IVST2Binding::AdaptToHost() {
-  ISetupHold hold(SetupGate());
   const int32_t code = HostIdentity().Code;
   if (code == kHostForte || code == kHostAudition || code == kHostOrion || code == kHostSAWStudio) {
     // These hosts connect only the first two inputs, but every output.
-    SetChannelsConnected(IPortDirection::Input, 2, ChannelCount(IPortDirection::Input) - 2, false);
-    SetChannelsConnected(IPortDirection::Output, 2, ChannelCount(IPortDirection::Output) - 2, true);
+    IStreamChange change;
+    change.connectedInputs = 2;
+    change.connectedOutputs = ChannelCount(IPortDirection::Output);
+    ChangeStream(change);
   }
   Effect.numInputs = ChannelCount(IPortDirection::Input);
   Effect.numOutputs = ChannelCount(IPortDirection::Output);

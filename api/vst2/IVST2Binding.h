@@ -57,10 +57,12 @@
 //   allocate nothing and reach the editor only through IApiBase's queues.
 // - The set-up opcodes (effSetSampleRate, effSetBlockSize, effMainsChanged,
 //   effSetSpeakerArrangement) and the channel set-up of effOpen: the host's
-//   user-interface thread, or any other. Each holds the processor's set-up
-//   gate (core/ISetupGate.h), so one that a host makes while its audio thread
-//   still runs blocks waits for the running block, and the blocks that come
-//   meanwhile leave silence (the accumulating entry adds nothing).
+//   user-interface thread, or any other, the audio thread inside a block
+//   included. Each is a stream change (IProcessor::ChangeStream): it never
+//   waits for a block; one that a host makes while a block runs is applied
+//   whole when that block ends, and a block that starts the moment a change
+//   is applied leaves silence (the accumulating entry adds nothing). A host
+//   that ends its audio thread inside a block leaves nothing held.
 // - EffectSetParameter / EffectGetParameter: any thread. Values are stored
 //   atomically; off the user-interface thread the editor is updated on the
 //   next tick, never directly.
@@ -74,12 +76,11 @@
 // Set-up (sample rate, block size, switching, speaker arrangements) is meant
 // for while the host holds processing, and is safe at any time (above);
 // chunks and programs may change at any time, since the audio thread reads
-// only the atomic parameter values. A
-// sample rate that is not finite and positive, or a block size of 0 or less,
-// is ignored. effSetChunk reads a copy of the host's bytes, so the host may
-// hand back a chunk the plug-in lent it; a chunk the readers refuse answers 0
-// and changes nothing. An input channel that the host's arrangement leaves
-// unconnected reads silence.
+// only the atomic parameter values. A sample rate that is not finite and
+// positive, or a block size of 0 or less, is ignored. effSetChunk reads a
+// copy of the host's bytes, so the host may hand back a chunk the plug-in
+// lent it; a chunk the readers refuse answers 0 and changes nothing. An input
+// channel that the host's arrangement leaves unconnected reads silence.
 
 #include <atomic>
 #include <cstdint>

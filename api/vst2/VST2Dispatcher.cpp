@@ -116,26 +116,31 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
     case effGetParamName:
       if (param != nullptr && ptr != nullptr) CopyToHostText(ptr, param->Name(), kVstMaxParamStrLen);
       return 0;
-    // The set-up opcodes hold the processor's gate: a host that makes them
-    // while its audio thread still runs blocks gets them done between two
-    // blocks, never under one.
+    // The set-up opcodes are stream changes: applied at once, or, while the
+    // host's audio thread runs a block, by that block when it ends; they
+    // never wait for it.
     case effSetSampleRate: {
-      ISetupHold hold(SetupGate());
       // A rate that is not finite and positive is refused; the stream stays.
-      if (SetSampleRate(opt)) OnStreamReset();
+      IStreamChange change;
+      change.sampleRate = opt;
+      change.resetStream = true;
+      ChangeStream(change);
       return 0;
     }
     case effSetBlockSize: {
-      ISetupHold hold(SetupGate());
       // No block size of 0 or less: the scratch keeps the size it has.
-      if (value > 0 && ChangeBlockSize(value > kMaxBlockSize ? kMaxBlockSize : static_cast<int32_t>(value)))
-        OnStreamReset();
+      if (value <= 0) return 0;
+      IStreamChange change;
+      change.blockSize = value > kMaxBlockSize ? kMaxBlockSize : static_cast<int32_t>(value);
+      change.resetStream = true;
+      ChangeStream(change);
       return 0;
     }
     case effMainsChanged: {
-      ISetupHold hold(SetupGate());
-      OnActiveChange(value != 0);
-      if (value == 0) OnStreamReset();
+      IStreamChange change;
+      change.active = value != 0;
+      change.resetStream = value == 0;
+      ChangeStream(change);
       return 0;
     }
     case effEditGetRect:
@@ -178,11 +183,9 @@ intptr_t IVST2Binding::Dispatch(int32_t opcode, int32_t index, intptr_t value, v
     }
     case effGetPlugCategory:
       return PluginKind() == 1 ? kPlugCategSynth : kPlugCategEffect;
-    case effSetSpeakerArrangement: {
-      ISetupHold hold(SetupGate());
+    case effSetSpeakerArrangement:
       return SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
                                    static_cast<const VstSpeakerArrangement*>(ptr));
-    }
     case effGetEffectName:
       if (ptr == nullptr) return 0;
       CopyToHostText(ptr, PluginName(), kVstMaxEffectNameLen);

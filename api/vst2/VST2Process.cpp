@@ -22,17 +22,16 @@ int32_t FramesOrZero(int32_t frames) { return frames > 0 ? frames : 0; }
 
 // --- Record entries ----------------------------------------------------------------
 
-// Each block runs under a pass of the processor's gate. A block that comes
-// while a set-up call holds it (a host changing the rate during playback)
-// touches nothing: the replacing entries leave silence, the accumulating one
-// adds nothing.
+// Each block runs inside the processor's block scope. A block that may not
+// run (a set-up call is applying its change that moment) touches nothing:
+// the replacing entries leave silence, the accumulating one adds nothing.
 
 void VST2_CALL IVST2Binding::EffectProcess(AEffect* effect, float** inputs, float** outputs, int32_t frames) {
   IVST2Binding* binding = FromEffect(effect);
   if (binding == nullptr) return;
   {
-    IBlockPass pass(binding->SetupGate());
-    if (pass.Passed()) {
+    IBlockScope block(*binding);
+    if (block.Runs()) {
       binding->PrepareFloatBlock(inputs, outputs, FramesOrZero(frames));
       binding->AccumulateBlock(FramesOrZero(frames));
     }
@@ -45,8 +44,8 @@ void VST2_CALL IVST2Binding::EffectProcessReplacing(AEffect* effect, float** inp
   IVST2Binding* binding = FromEffect(effect);
   if (binding == nullptr) return;
   {
-    IBlockPass pass(binding->SetupGate());
-    if (pass.Passed()) {
+    IBlockScope block(*binding);
+    if (block.Runs()) {
       binding->PrepareFloatBlock(inputs, outputs, FramesOrZero(frames));
       binding->ReplaceBlock(FramesOrZero(frames));
     } else {
@@ -61,8 +60,8 @@ void VST2_CALL IVST2Binding::EffectProcessDoubleReplacing(AEffect* effect, doubl
   IVST2Binding* binding = FromEffect(effect);
   if (binding == nullptr) return;
   {
-    IBlockPass pass(binding->SetupGate());
-    if (pass.Passed()) {
+    IBlockScope block(*binding);
+    if (block.Runs()) {
       binding->PrepareDoubleBlock();
       binding->ProcessDoubleBlock(inputs, binding->Effect.numInputs, outputs, binding->Effect.numOutputs,
                                   FramesOrZero(frames));

@@ -199,12 +199,10 @@ intptr_t IVST2Binding::SetSpeakerArrangement(const VstSpeakerArrangement* inputs
     return arrangement == nullptr || (arrangement->numChannels >= 0 && arrangement->numChannels <= limit);
   };
   if (!fits(inputs, Effect.numInputs) || !fits(outputs, Effect.numOutputs)) return 0;
-  auto connectFirst = [this](IPortDirection direction, int32_t count) {
-    SetChannelsConnected(direction, 0, count, true);
-    SetChannelsConnected(direction, count, ChannelCount(direction) - count, false);
-  };
-  if (inputs != nullptr) connectFirst(IPortDirection::Input, inputs->numChannels);
-  if (outputs != nullptr) connectFirst(IPortDirection::Output, outputs->numChannels);
+  IStreamChange change;
+  if (inputs != nullptr) change.connectedInputs = inputs->numChannels;
+  if (outputs != nullptr) change.connectedOutputs = outputs->numChannels;
+  ChangeStream(change);
   return 1;
 }
 

@@ -5,23 +5,7 @@
 
 namespace plugkit {
 
-struct ILatencyDelay::IRing {
-  int32_t channels = 0;
-  int32_t length = 0;
-  int32_t write = 0;        // the oldest frame, overwritten next
-  double* samples = nullptr; // channel c at samples + c * length
-};
-
-void ILatencyDelay::Free(IRing* ring) {
-  if (!ring) return;
-  delete[] ring->samples;
-  delete ring;
-}
-
-ILatencyDelay::~ILatencyDelay() {
-  Free(mActive);
-  Free(RingIn(mSlot.exchange(0)));
-}
+ILatencyDelay::~ILatencyDelay() { delete mActive; }
 
 bool ILatencyDelay::Prepare(int32_t channels, int32_t frames) {
   if (channels <= 0 || frames <= 0) channels = frames = 0;
@@ -39,35 +23,23 @@ bool ILatencyDelay::Prepare(int32_t channels, int32_t frames) {
   }
   ring->channels = channels;
   ring->length = frames;
-
-  // What the new ring replaces is a ring never taken up or one given up:
-  // the audio thread uses neither.
-  Free(RingIn(mSlot.exchange(reinterpret_cast<uintptr_t>(ring), std::memory_order_acq_rel)));
+  mRings.Collect();
+  mRings.Offer(ring);
   return true;
 }
 
-void ILatencyDelay::Collect() {
-  uintptr_t slot = mSlot.load(std::memory_order_acquire);
-  // A handed-over ring stays for the audio thread; when a Prepare replaces
-  // the given-up ring meanwhile, that Prepare frees it.
-  if ((slot & kGivenUp) && mSlot.compare_exchange_strong(slot, 0, std::memory_order_acq_rel))
-    Free(RingIn(slot));
-}
+void ILatencyDelay::Collect() { mRings.Collect(); }
 
 void ILatencyDelay::BeginBlock() {
-  uintptr_t slot = mSlot.load(std::memory_order_acquire);
-  if (slot != 0 && !(slot & kGivenUp)) {
-    // Taking the new ring and giving up the old one in one step. It fails
-    // only when a newer ring replaced this one meanwhile; the next block
-    // takes that one.
-    const uintptr_t givenUp = mActive ? reinterpret_cast<uintptr_t>(mActive) | kGivenUp : 0;
-    if (mSlot.compare_exchange_strong(slot, givenUp, std::memory_order_acq_rel, std::memory_order_acquire))
-      mActive = RingIn(slot);
+  if (IRing* fresh = mRings.TakeUp()) {
+    mRings.GiveBack(mActive);
+    mActive = fresh;
   }
-  if (mClearRequested.exchange(false, std::memory_order_acq_rel) && mActive && mActive->samples) {
-    std::memset(mActive->samples, 0,
-                sizeof(double) * static_cast<size_t>(mActive->channels) * static_cast<size_t>(mActive->length));
-    mActive->write = 0;
+  IRing* ring = mActive;
+  if (mClearRequested.exchange(false, std::memory_order_acq_rel) && ring && ring->samples) {
+    std::memset(ring->samples, 0,
+                sizeof(double) * static_cast<size_t>(ring->channels) * static_cast<size_t>(ring->length));
+    ring->write = 0;
   }
 }
 

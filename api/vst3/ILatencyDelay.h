@@ -11,12 +11,9 @@
 // Threads:
 // - Prepare and Collect run on the host's user-interface thread: they
 //   allocate and free. Prepare may be called while blocks run: the new ring
-//   is handed over whole and the audio thread takes it up at the start of its
-//   next block; the ring it gives up is freed by a later Prepare or Collect
-//   (or the destructor), never on the audio thread. Taking up the new ring
-//   and giving up the old one is one atomic step, so however the two threads
-//   interleave, the next block after Prepare always runs on the new ring
-//   (or on a newer one, when another Prepare followed).
+//   is handed over whole (core/IHandover.h) and the audio thread takes it up
+//   at the start of its next block; the ring it gives back is freed by a
+//   later Prepare or Collect (or the destructor), never on the audio thread.
 // - RequestClear may be called from any thread; the audio thread empties the
 //   ring at the start of its next block.
 // - BeginBlock, Feed and Pass run on the audio thread and never allocate,
@@ -25,6 +22,8 @@
 
 #include <atomic>
 #include <cstdint>
+
+#include "core/IHandover.h"
 
 namespace plugkit {
 
@@ -68,20 +67,17 @@ public:
             int32_t frames);
 
 private:
-  struct IRing;
-  static void Free(IRing* ring);
-  // A ring in the exchange slot: the address, with kGivenUp set for a ring
-  // that the audio thread gave up (rings are allocated, so bit 0 is free).
-  static constexpr uintptr_t kGivenUp = 1;
-  static IRing* RingIn(uintptr_t slot) { return reinterpret_cast<IRing*>(slot & ~kGivenUp); }
+  struct IRing {
+    ~IRing() { delete[] samples; }
+    int32_t channels = 0;
+    int32_t length = 0;
+    int32_t write = 0;         // the oldest frame, overwritten next
+    double* samples = nullptr; // channel c at samples + c * length
+    IRing* nextGivenBack = nullptr;
+  };
 
   IRing* mActive = nullptr; // audio thread
-  // The one slot between the threads: empty, a ring handed over and not yet
-  // taken up, or the ring given up in exchange for it and not yet freed. The
-  // audio thread swaps its ring in for a handed-over one; the user-interface
-  // thread puts a new ring in, or takes a given-up one out, and frees what
-  // it replaced or took.
-  std::atomic<uintptr_t> mSlot{0};
+  IHandover<IRing> mRings;
   std::atomic<bool> mClearRequested{false};
 };
 

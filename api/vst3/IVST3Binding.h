@@ -52,17 +52,19 @@
 // locks nor throws; in particular it never takes the plug-in base's state
 // lock, so no state call holds up a block. setupProcessing, setActive and bus
 // calls run on the user-interface thread; setProcessing may also come on the
-// processing thread. setupProcessing, setProcessing(false) and
-// setBusArrangements hold the processor's set-up gate (core/ISetupGate.h):
-// one that a host makes while a block runs waits for it, and blocks that
-// come meanwhile leave silence. getState, setState and program changes
-// through setParamNormalized may come from several threads at once: each runs
-// under the state lock as a whole, so it sees and leaves a whole state (values
-// and bypass word), and the host's stream is read or written outside the
-// lock. Other parameter changes and reads take the lock-free path of the
-// atomic values (on the user-interface thread, handing a value to the open
-// editor takes the state lock, see IApiBase::PushParamFromHost). Values
-// changed on the audio thread reach the editor through IApiBase's queues.
+// processing thread. setupProcessing, setProcessing(false), setActive and
+// setBusArrangements are stream changes (IProcessor::ChangeStream): they
+// never wait for a block; one that a host makes while a block runs is
+// applied by that block when it ends, and no block meets part of one. A host
+// that ends its audio thread inside a block leaves nothing held. getState,
+// setState and program changes through setParamNormalized may come from
+// several threads at once: each runs under the state lock as a whole, so it
+// sees and leaves a whole state (values and bypass word), and the host's
+// stream is read or written outside the lock. Other parameter changes and
+// reads take the lock-free path of the atomic values (on the user-interface
+// thread, handing a value to the open editor takes the state lock, see
+// IApiBase::PushParamFromHost). Values changed on the audio thread reach the
+// editor through IApiBase's queues.
 //
 // Editor: createView("editor") makes an IVST3View (api/vst3/IVST3View.h),
 // which the host attaches to its window; the views keep EditorView() up to
@@ -152,7 +154,9 @@ public:
   Steinberg::uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
   // kResultFalse, with nothing changed, while processing is on (from
   // setProcessing(true) to setProcessing(false) or setActive(false)), and
-  // for a set-up the processor refuses.
+  // for a set-up the processor refuses: a sample size other than 32 or 64
+  // bits, a rate that is not finite and positive, or a block size of 0 or
+  // less.
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) SMTG_OVERRIDE;
   // setProcessing(false) restarts the product's stream (OnStreamReset) and
   // empties the bypass latency ring. It may come on the processing thread:
@@ -251,6 +255,8 @@ private:
   // Between setProcessing(true) and setProcessing(false) (or setActive(false));
   // written by whichever thread the host switches processing on.
   std::atomic<bool> mProcessing{false};
+  // The process mode of the last set-up taken, for the blocks.
+  std::atomic<Steinberg::int32> mProcessMode{Steinberg::Vst::kRealtime};
   // Editor sizes (user-interface thread): set while FitEditorToHostSize
   // resizes the editor, so that its request asks no host; and a count of
   // the sizes the host gave, so a request sees an onSize that came meanwhile.

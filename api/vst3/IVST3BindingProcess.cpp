@@ -13,10 +13,11 @@ namespace plugkit {
 
 tresult PLUGIN_API IVST3Binding::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                     SpeakerArrangement* outputs, int32 numOuts) {
-  ISetupHold hold(SetupGate());
   // The next process call connects exactly the channels the host supplies.
-  SetChannelsConnected(IPortDirection::Input, 0, ChannelCount(IPortDirection::Input), false);
-  SetChannelsConnected(IPortDirection::Output, 0, ChannelCount(IPortDirection::Output), false);
+  IStreamChange disconnect;
+  disconnect.connectedInputs = 0;
+  disconnect.connectedOutputs = 0;
+  ChangeStream(disconnect);
   // Saying yes to a layout the buses do not have would leave the host
   // believing it got one.
   return SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
@@ -32,25 +33,25 @@ uint32 PLUGIN_API IVST3Binding::getLatencySamples() {
 
 uint32 PLUGIN_API IVST3Binding::getTailSamples() { return static_cast<uint32>(TailSize()); }
 
-// Refused while processing is on, as the host's side of the contract asks:
-// the scratch, the stream and the MIDI-out list it renews are the running
-// blocks'. A host that never switches processing on still never has them
-// changed under a block: the set-up holds the gate that blocks pass through.
+// Refused while processing is on, as the host's side of the contract asks.
+// A host that never switches processing on still never has a block meet half
+// of it: it is a stream change, applied between two blocks.
 tresult PLUGIN_API IVST3Binding::setupProcessing(ProcessSetup& setup) {
   if (mProcessing.load(std::memory_order_acquire)) return kResultFalse;
-  ISetupHold hold(SetupGate());
   if (!ApplyProcessSetup(setup)) return kResultFalse;
   processSetup = setup;
+  mProcessMode.store(setup.processMode, std::memory_order_relaxed);
   return kResultOk;
 }
 
-// A host may call this on its processing thread: nothing here frees or
-// allocates. A latency ring given up earlier waits for setupProcessing, the
-// next latency change or the destructor.
+// A host may call this on its processing thread: nothing here waits, frees
+// or allocates. A latency ring given back earlier waits for setupProcessing,
+// the next latency change or the destructor.
 tresult PLUGIN_API IVST3Binding::setProcessing(TBool state) {
   if (!state) {
-    ISetupHold hold(SetupGate());
-    OnStreamReset();
+    IStreamChange reset;
+    reset.resetStream = true;
+    ChangeStream(reset);
     ClearLatencyDelay();
   }
   mProcessing.store(state != 0, std::memory_order_release);
@@ -115,17 +116,18 @@ void IVST3Binding::ApplyHostParamChanges(IParameterChanges* changes) {
   }
 }
 
-// The audio and the events of a block run under a pass of the processor's
-// gate; a block that comes while a set-up call holds it leaves silence, and
-// only its parameter changes are taken.
+// The audio and the events of a block run inside the processor's block
+// scope; a block that may not run (a set-up call is applying its change that
+// moment) leaves silence, and only its parameter changes are taken.
 tresult PLUGIN_API IVST3Binding::process(ProcessData& data) {
-  ReadHostContext(data.processContext, processSetup.processMode);
+  ReadHostContext(data.processContext, mProcessMode.load(std::memory_order_relaxed));
   ApplyHostParamChanges(data.inputParameterChanges);
-  IBlockPass pass(SetupGate());
-  if (!pass.Passed()) {
+  IBlockScope block(*this);
+  if (!block.Runs()) {
     SilenceOutputs(data);
     return kResultOk;
   }
+  StartBlock();
   if (TakesMidiInput()) ReceiveHostEvents(data.inputEvents, MidiToProcessorQueue(), MidiToEditorQueue());
   RenderBlock(data);
   if (SendsMidiOutput()) SendHostEvents(data.outputEvents, SysExToProcessorQueue(), data.numSamples);

@@ -83,19 +83,20 @@ SpeakerArrangement IVST3ProcessorBase::SpeakerArrangementForBus(int32_t channels
 }
 
 IVST3ProcessorBase::IVST3ProcessorBase(const IPluginDescriptor& descriptor)
-  : IProcessor(descriptor), mMidiOut(static_cast<int32_t>(sizeof(IMidiShortMessage)) * kMidiOutStep) {
-  ResizeMidiOut(kMidiOutStep);
+  : IProcessor(descriptor), mMidiOutList(MakeMidiOutList(kMidiOutStep)), mMidiOutOffered(MidiOutCapacity()) {
+  IStreamChange connectAll;
+  connectAll.connectedInputs = ChannelCount(IPortDirection::Input);
+  connectAll.connectedOutputs = ChannelCount(IPortDirection::Output);
+  ChangeStream(connectAll);
   for (IPortDirection direction : {IPortDirection::Input, IPortDirection::Output}) {
-    const int32_t count = ChannelCount(direction);
-    SetChannelsConnected(direction, 0, count, true);
-    const int32_t bytes = count * static_cast<int32_t>(sizeof(double*));
+    const int32_t bytes = ChannelCount(direction) * static_cast<int32_t>(sizeof(double*));
     mSlotBuffers[PortIndex(direction)].SetSize(bytes, false);
     mBoundBuffers[PortIndex(direction)].SetSize(bytes, false);
   }
   PrepareLatencyDelay(Latency());
 }
 
-IVST3ProcessorBase::~IVST3ProcessorBase() { mMidiOut.Release(); }
+IVST3ProcessorBase::~IVST3ProcessorBase() { delete mMidiOutList; }
 
 void IVST3ProcessorBase::PrepareLatencyDelay(int32_t frames) {
   const int32_t inputs = ChannelCount(IPortDirection::Input);
@@ -161,23 +162,33 @@ bool IVST3ProcessorBase::BusActive(BusDirection direction, int32_t index) const 
 
 bool IVST3ProcessorBase::ApplyProcessSetup(const ProcessSetup& setup) {
   if (setup.symbolicSampleSize != kSample32 && setup.symbolicSampleSize != kSample64) return false;
-  if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0 || setup.maxSamplesPerBlock < 0) return false;
-  if (!ChangeBlockSize(setup.maxSamplesPerBlock)) return false;
-  SetSampleRate(setup.sampleRate);
+  if (setup.maxSamplesPerBlock <= 0) return false;
+  IStreamChange change;
+  change.sampleRate = setup.sampleRate;
+  change.blockSize = setup.maxSamplesPerBlock;
+  change.resetStream = true;
+  // Refuses a rate that is not finite and positive, too.
+  if (!ChangeStream(change)) return false;
 
+  RestartLatencyDelay();
   // Room for one message per frame of a block, so that a plug-in that answers
   // every frame does not lose messages; the list never grows on the audio
-  // thread.
-  CompactMidiOut();
-  RestartLatencyDelay();
-  const int64_t perBlock = BlockSize() > 0 ? BlockSize() : 1;
-  int64_t wanted = (perBlock + kMidiOutStep - 1) / kMidiOutStep * kMidiOutStep;
-  const int64_t held = (static_cast<int64_t>(mMidiOutCount) + kMidiOutStep - 1) / kMidiOutStep * kMidiOutStep;
-  if (held > wanted) wanted = held;
-  ResizeMidiOut(static_cast<int32_t>(wanted)); // a failure keeps the old list
-
-  OnStreamReset();
+  // thread. A failure keeps the old list.
+  const int32_t frames = setup.maxSamplesPerBlock < kMaxBlockSize ? setup.maxSamplesPerBlock : kMaxBlockSize;
+  OfferMidiOut((frames + kMidiOutStep - 1) / kMidiOutStep * kMidiOutStep);
   return true;
+}
+
+void IVST3ProcessorBase::StartBlock() {
+  if (IMidiOutList* fresh = mMidiOutLists.TakeUp()) {
+    // The unsent messages move over, as many as the new list holds.
+    CompactMidiOut();
+    if (mMidiOutCount > fresh->capacity) mMidiOutCount = fresh->capacity;
+    if (mMidiOutCount > 0) std::memcpy(fresh->entries, MidiOut(), sizeof(IMidiShortMessage) * size_t(mMidiOutCount));
+    mMidiOutLists.GiveBack(mMidiOutList);
+    mMidiOutList = fresh;
+  }
+  mLatencyDelay.BeginBlock();
 }
 
 void IVST3ProcessorBase::ReadHostContext(const ProcessContext* context, int32_t processMode) {
@@ -276,7 +287,6 @@ void IVST3ProcessorBase::RenderWith(ProcessData& data) {
 
   // A bypassed plug-in with latency answers with its input, delayed so that
   // the host's latency compensation still lines it up.
-  mLatencyDelay.BeginBlock();
   if (IsBypassed() && mLatencyDelay.Pass<Sample>(inputs, inputTotal, outputs, outputTotal, data.numSamples)) {
     ClearUnproducedOutputs<Sample>(data);
     return;

@@ -32,19 +32,23 @@
 // every block's input, so switching bypass on is seamless. With a latency of
 // 0 the product's ProcessAudio runs as usual and sees IsBypassed().
 //
-// Threads: CreateBuses, SetBusActive, ApplyProcessSetup on the host's
-// user-interface thread while processing is off (ApplyProcessSetup under a
-// hold of the set-up gate, so that no block runs meanwhile); ReadHostContext,
+// Threads: CreateBuses, SetBusActive and ApplyProcessSetup on the host's
+// user-interface thread, normally while processing is off; ApplyProcessSetup
+// is a stream change (IProcessor::ChangeStream), so a block that runs
+// meanwhile never meets half of it. StartBlock, ReadHostContext,
 // ReceiveHostEvents, RenderBlock, SendHostEvents and SendMidiToHost on the
-// audio thread, where nothing allocates, locks or throws. The MIDI-out list
-// is sized by ApplyProcessSetup and only touched by the audio thread after
-// that; the hand-off queues are the only structures shared with the editor.
+// audio thread, inside the processor's block scope, where nothing allocates,
+// locks or throws. A longer MIDI-out list is made by ApplyProcessSetup and
+// handed over (core/IHandover.h); the block takes it up at its start,
+// carrying the unsent messages over. The hand-off queues are the only
+// structures shared with the editor.
 
 #include <cstdint>
 
 #include "api/vst3/ILatencyDelay.h"
 #include "api/vst3/SingleComponentEffect.h"
 #include "core/IHandoffQueue.h"
+#include "core/IHandover.h"
 #include "core/IHeapBlock.h"
 #include "core/IMidiShortMessage.h"
 #include "core/IPluginDescriptor.h"
@@ -68,8 +72,8 @@ public:
   static Steinberg::Vst::SpeakerArrangement SpeakerArrangementForBus(int32_t channels);
 
   // Constructs the processor, connects every channel, sizes the MIDI-out
-  // list for kMidiOutStep entries and, for plug-ins with inputs, makes the
-  // latency ring for the configured latency.
+  // list for kMidiOutStep entries (none when memory ran out) and, for
+  // plug-ins with inputs, makes the latency ring for the configured latency.
   explicit IVST3ProcessorBase(const IPluginDescriptor& descriptor);
   ~IVST3ProcessorBase() override;
 
@@ -94,10 +98,16 @@ protected:
   void ForgetBuses();
 
   // The processor's part of setupProcessing: accepts only sample sizes 0 and
-  // 1, a finite positive sample rate and a non-negative block maximum (false,
-  // nothing changed, otherwise); sets the sample rate and the block size,
-  // sizes the MIDI-out list for a block and resets the stream.
+  // 1, a finite positive sample rate and a block maximum of 1 or more (false,
+  // nothing changed, otherwise: a maximum of 0 would leave every block
+  // silent); changes the sample rate and the block size and resets the
+  // stream (one stream change), empties the latency ring and hands over a
+  // MIDI-out list with room for a message per frame.
   bool ApplyProcessSetup(const Steinberg::Vst::ProcessSetup& setup);
+
+  // Audio thread, at the start of each block that runs: takes up what
+  // set-up calls handed over (MIDI-out list, latency ring).
+  void StartBlock();
 
   // Keeps the block's process context (when given) and fills the transport
   // and the offline flag from the last one kept. The sample position is the
@@ -149,18 +159,31 @@ private:
   template <typename Sample>
   void ClearUnproducedOutputs(Steinberg::Vst::ProcessData& data);
   bool BusActive(Steinberg::Vst::BusDirection direction, int32_t index) const;
-  bool ResizeMidiOut(int32_t entries);
+  // Set-up side: hands over a list of at least entries entries, when the
+  // newest one is shorter.
+  void OfferMidiOut(int32_t entries);
   void CompactMidiOut();
-  IMidiShortMessage* MidiOut() const { return mMidiOut.As<IMidiShortMessage>(); }
+  IMidiShortMessage* MidiOut() const { return mMidiOutList ? mMidiOutList->entries : nullptr; }
+  int32_t MidiOutCapacity() const { return mMidiOutList ? mMidiOutList->capacity : 0; }
+
+  struct IMidiOutList {
+    ~IMidiOutList() { delete[] entries; }
+    int32_t capacity = 0;
+    IMidiShortMessage* entries = nullptr;
+    IMidiOutList* nextGivenBack = nullptr;
+  };
+  static IMidiOutList* MakeMidiOutList(int32_t entries);
 
   Steinberg::Vst::ProcessContext mHostContext{};
   bool mHaveHostContext = false;
-  // MIDI-out list: entries [mMidiOutRead, mMidiOutCount) are unsent, in
-  // ascending frame offset.
-  IHeapBlock mMidiOut;
-  int32_t mMidiOutCapacity = 0;
+  // MIDI-out list (audio thread): entries [mMidiOutRead, mMidiOutCount) are
+  // unsent, in ascending frame offset. Longer lists come through the
+  // handover; the set-up side knows the newest one's length.
+  IMidiOutList* mMidiOutList = nullptr;
   int32_t mMidiOutRead = 0;
   int32_t mMidiOutCount = 0;
+  IHandover<IMidiOutList> mMidiOutLists;
+  int32_t mMidiOutOffered = 0;
   // One flag per audio bus and direction (uint8_t), sized by CreateBuses.
   IHeapBlock mBusActive[2];
   // Host channel addresses per channel slot, then packed in the order the

@@ -3,6 +3,7 @@
 // thread and neither allocates nor locks.
 
 #include <cstring>
+#include <new>
 
 #include "api/vst3/IVST3ProcessorBase.h"
 
@@ -83,12 +84,25 @@ bool EventOf(const IMidiShortMessage& message, int32_t sampleOffset, Event& e) {
 
 // --- MIDI-out list ----------------------------------------------------------------
 
-bool IVST3ProcessorBase::ResizeMidiOut(int32_t entries) {
-  if (entries < mMidiOutCount) return false;
-  const int32_t bytes = entries * static_cast<int32_t>(sizeof(IMidiShortMessage));
-  if (!mMidiOut.SetSize(bytes, false) || mMidiOut.Size() != bytes) return false;
-  mMidiOutCapacity = entries;
-  return true;
+IVST3ProcessorBase::IMidiOutList* IVST3ProcessorBase::MakeMidiOutList(int32_t entries) {
+  auto* list = new (std::nothrow) IMidiOutList;
+  if (!list) return nullptr;
+  list->entries = new (std::nothrow) IMidiShortMessage[static_cast<size_t>(entries)];
+  if (!list->entries) {
+    delete list;
+    return nullptr;
+  }
+  list->capacity = entries;
+  return list;
+}
+
+void IVST3ProcessorBase::OfferMidiOut(int32_t entries) {
+  if (entries <= mMidiOutOffered) return;
+  IMidiOutList* list = MakeMidiOutList(entries);
+  if (!list) return;
+  mMidiOutLists.Collect();
+  mMidiOutLists.Offer(list);
+  mMidiOutOffered = entries;
 }
 
 void IVST3ProcessorBase::CompactMidiOut() {
@@ -101,9 +115,9 @@ void IVST3ProcessorBase::CompactMidiOut() {
 }
 
 bool IVST3ProcessorBase::SendMidiToHost(const IMidiShortMessage& message) {
-  if (mMidiOutCount >= mMidiOutCapacity) {
+  if (mMidiOutCount >= MidiOutCapacity()) {
     CompactMidiOut();
-    if (mMidiOutCount >= mMidiOutCapacity) return false;
+    if (mMidiOutCount >= MidiOutCapacity()) return false;
   }
   IMidiShortMessage* list = MidiOut();
   // After the last entry whose offset is not greater, so that messages of

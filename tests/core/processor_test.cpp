@@ -44,9 +44,18 @@ public:
       for (int32_t j = 0; j < frames; ++j) outputs[c][j] = 2.0 * inputs[c][j];
   }
 
+  // A test drives the blocks directly; a block of its own may connect
+  // channels as the VST 3 binding's blocks do.
+  using IProcessor::SetChannelsConnected;
+
   void ConnectAll() {
     SetChannelsConnected(kIn, 0, ChannelCount(kIn), true);
     SetChannelsConnected(kOut, 0, ChannelCount(kOut), true);
+  }
+  bool SetBlockSize(int32_t frames) {
+    IStreamChange change;
+    change.blockSize = frames;
+    return ChangeStream(change);
   }
 
   std::vector<IMidiShortMessage> sent;
@@ -190,45 +199,67 @@ TEST(ProcessorSetup, ConstructionCopiesTheRecordAndSetsDefaults) {
   EXPECT_EQ(nullptr, p.Channel(kIn, -1));
 }
 
-TEST(ProcessorSetup, SampleRateRejectsNonsense) {
+// A change with one field out of range changes nothing at all, not even its
+// valid fields.
+TEST(ProcessorSetup, AChangeWithANonsenseFieldIsRefusedWhole) {
   TestProcessor p("2-2");
+  ASSERT_TRUE(p.SetBlockSize(8));
   for (double bad : {0.0, -48000.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
-    EXPECT_FALSE(p.SetSampleRate(bad));
+    IStreamChange change;
+    change.sampleRate = bad;
+    change.blockSize = 16;
+    EXPECT_FALSE(p.ChangeStream(change));
     EXPECT_EQ(44100.0, p.SampleRate());
+    EXPECT_EQ(8, p.BlockSize());
   }
-  EXPECT_TRUE(p.SetSampleRate(96000.0));
+  for (int32_t bad : {0, -1}) {
+    IStreamChange change;
+    change.sampleRate = 96000.0;
+    change.blockSize = bad;
+    EXPECT_FALSE(p.ChangeStream(change));
+    EXPECT_EQ(44100.0, p.SampleRate());
+    EXPECT_EQ(8, p.BlockSize());
+  }
+  IStreamChange good;
+  good.sampleRate = 96000.0;
+  EXPECT_TRUE(p.ChangeStream(good));
   EXPECT_EQ(96000.0, p.SampleRate());
 }
 
-TEST(ProcessorSetup, ChangeBlockSizeResizesAndZeroesOnlyOnChange) {
+TEST(ProcessorSetup, ABlockSizeResizesAndZeroesTheScratchOnlyOnChange) {
   TestProcessor p("2-2");
   p.ConnectAll();
-  ASSERT_TRUE(p.ChangeBlockSize(8));
+  ASSERT_TRUE(p.SetBlockSize(8));
   for (IPortDirection dir : {kIn, kOut})
     for (int32_t i = 0; i < 2; ++i) {
       const IChannelSlot* slot = p.Channel(dir, i);
-      ASSERT_EQ(8 * 8, slot->scratch.Size());
+      ASSERT_NE(nullptr, slot->Scratch());
       EXPECT_EQ(slot->Scratch(), *slot->entry);
       for (int j = 0; j < 8; ++j) EXPECT_EQ(0.0, slot->Scratch()[j]);
     }
   p.Channel(kIn, 0)->Scratch()[3] = 5.0;
-  EXPECT_TRUE(p.ChangeBlockSize(8));
+  EXPECT_TRUE(p.SetBlockSize(8));
   EXPECT_EQ(5.0, p.Channel(kIn, 0)->Scratch()[3]);
 
-  EXPECT_FALSE(p.ChangeBlockSize(-1));
+  EXPECT_FALSE(p.SetBlockSize(-1));
+  EXPECT_FALSE(p.SetBlockSize(0));  // every block would be silent
   EXPECT_EQ(8, p.BlockSize());
   EXPECT_EQ(5.0, p.Channel(kIn, 0)->Scratch()[3]);
 
-  ASSERT_TRUE(p.ChangeBlockSize(4096));
+  ASSERT_TRUE(p.SetBlockSize(4096));
   EXPECT_EQ(0.0, p.Channel(kIn, 0)->Scratch()[3]);
   EXPECT_EQ(p.Channel(kOut, 1)->Scratch(), p.ChannelPointers(kOut)[1]);
+  // Each slot has its own block-size samples: writing one fills no other.
+  for (int j = 0; j < 4096; ++j) p.Channel(kIn, 1)->Scratch()[j] = 1.0;
+  for (IChannelSlot* other : {p.Channel(kIn, 0), p.Channel(kOut, 0), p.Channel(kOut, 1)})
+    for (int j = 0; j < 4096; ++j) ASSERT_EQ(0.0, other->Scratch()[j]);
 
-  EXPECT_TRUE(p.ChangeBlockSize(1 << 30));  // taken as the largest scratch size
+  // Shorter again: the same samples, zeroed.
+  ASSERT_TRUE(p.SetBlockSize(100));
+  EXPECT_EQ(0.0, p.Channel(kIn, 1)->Scratch()[99]);
+
+  EXPECT_TRUE(p.SetBlockSize(1 << 30));  // taken as the largest scratch size
   EXPECT_EQ(IProcessor::kMaxBlockSize, p.BlockSize());
-
-  ASSERT_TRUE(p.ChangeBlockSize(0));
-  EXPECT_EQ(nullptr, p.Channel(kOut, 0)->Scratch());
-  EXPECT_EQ(nullptr, p.ChannelPointers(kOut)[0]);
 }
 
 TEST(ProcessorSetup, ConnectingARunTouchesOnlyExistingSlots) {
@@ -286,7 +317,7 @@ TEST(ProcessorAudio, DefaultProcessAudioCopiesInputsAndSilencesTheRest) {
 
 TEST(ProcessorAudio, BindingSkipsUnconnectedSlotsAndSilencesMissingInputs) {
   TestProcessor p("2-2");
-  ASSERT_TRUE(p.ChangeBlockSize(4));
+  ASSERT_TRUE(p.SetBlockSize(4));
   p.ConnectAll();
   HostBuffers<float> full(2, 4, 3.0f);
   p.BindChannelBuffers(kIn, 2, full.Pointers(), 4);
@@ -329,7 +360,7 @@ TEST_P(ProcessorLongBlocks, ReplaceAccumulateAndDoubleRunInSubBlocks) {
   for (int mode = 0; mode < 3; ++mode) {
     SCOPED_TRACE(mode);
     TestProcessor p("2-2");
-    ASSERT_TRUE(p.ChangeBlockSize(blockSize));
+    ASSERT_TRUE(p.SetBlockSize(blockSize));
     p.ConnectAll();
     if (mode < 2) {
       HostBuffers<float> in(2, frames), out(2, frames, 1.0f);
@@ -362,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, ProcessorLongBlocks, ::testing::Values(1, 16, 1
 
 TEST(ProcessorAudio, InPlaceHostBuffersSurviveSubBlocks) {
   TestProcessor p("2-2");
-  ASSERT_TRUE(p.ChangeBlockSize(8));
+  ASSERT_TRUE(p.SetBlockSize(8));
   p.ConnectAll();
   HostBuffers<float> io(2, 30);
   io.Ramp(0, 1.0f);
@@ -433,7 +464,7 @@ TEST(ProcessorAudio, ZeroBlockSizeSilencesTheBuffersOfConnectedSlotsInOrder) {
 
 TEST(ProcessorAudio, NullHostChannelsAreSilentInAndSkippedOut) {
   TestProcessor p("2-2");
-  ASSERT_TRUE(p.ChangeBlockSize(8));
+  ASSERT_TRUE(p.SetBlockSize(8));
   p.ConnectAll();
   {
     HostBuffers<float> in(2, 20, 3.0f), out(2, 20, 7.0f);
@@ -459,7 +490,7 @@ TEST(ProcessorAudio, NullHostChannelsAreSilentInAndSkippedOut) {
 
 TEST(ProcessorAudio, BoundBuffersLastOneBlockAndCapTheFrames) {
   TestProcessor p("2-2");
-  ASSERT_TRUE(p.ChangeBlockSize(8));
+  ASSERT_TRUE(p.SetBlockSize(8));
   p.ConnectAll();
   HostBuffers<float> in(2, 4, 1.0f), out(2, 4, 0.5f);
   p.BindChannelBuffers(kIn, 2, in.Pointers(), 4);

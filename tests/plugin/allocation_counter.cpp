@@ -1,8 +1,9 @@
-// The C runtime's allocator, counted: the import table entries of the test
-// program (and of the modules handed over) that lead to malloc, calloc,
-// realloc, free and their aligned forms are pointed at counting forwarders.
-// operator new and delete come from the statically linked C++ runtime, which
-// allocates through those same entries.
+// The heap, counted where the calls leave a module: the import table entries
+// of the test program (and of the modules handed over) that lead to the
+// heap functions, and those of the C runtime each of them takes, are pointed
+// at counting forwarders. Every C runtime allocator (malloc, _strdup,
+// _aligned_malloc, ...) ends in one of the runtime's heap calls, so none
+// escapes, and none is counted twice.
 
 #include "tests/plugin/allocation_counter.h"
 
@@ -41,69 +42,60 @@ void Note(bool allocation) {
 
 // --- The forwarders ---------------------------------------------------------------
 
-using MallocFn = void*(__cdecl*)(size_t);
-using CallocFn = void*(__cdecl*)(size_t, size_t);
-using ReallocFn = void*(__cdecl*)(void*, size_t);
-using FreeFn = void(__cdecl*)(void*);
-using AlignedMallocFn = void*(__cdecl*)(size_t, size_t);
-using AlignedReallocFn = void*(__cdecl*)(void*, size_t, size_t);
+// kernel32's heap functions and ntdll's, which they are: the same arguments,
+// and a result whose low byte tells success (RtlFreeHeap's BOOLEAN).
+using AllocFn = void*(WINAPI*)(HANDLE, DWORD, SIZE_T);
+using ReAllocFn = void*(WINAPI*)(HANDLE, DWORD, void*, SIZE_T);
+using FreeFn = BOOL(WINAPI*)(HANDLE, DWORD, void*);
 
-// The runtime's own functions, learnt from the first import table patched.
-struct Runtime {
-  MallocFn malloc = nullptr;
-  CallocFn calloc = nullptr;
-  ReallocFn realloc = nullptr;
+// The functions the entries led to, learnt from the first entry patched.
+struct Heap {
+  AllocFn alloc = nullptr;
+  ReAllocFn reAlloc = nullptr;
   FreeFn free = nullptr;
-  AlignedMallocFn alignedMalloc = nullptr;
-  AlignedReallocFn alignedRealloc = nullptr;
-  FreeFn alignedFree = nullptr;
-} gRuntime;
+  AllocFn rtlAlloc = nullptr;
+  ReAllocFn rtlReAlloc = nullptr;
+  FreeFn rtlFree = nullptr;
+} gHeap;
 
-void* __cdecl CountedMalloc(size_t size) {
+void* WINAPI CountedAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
   Note(true);
-  return gRuntime.malloc(size);
+  return gHeap.alloc(heap, flags, size);
 }
-void* __cdecl CountedCalloc(size_t count, size_t size) {
+void* WINAPI CountedReAlloc(HANDLE heap, DWORD flags, void* block, SIZE_T size) {
   Note(true);
-  return gRuntime.calloc(count, size);
+  return gHeap.reAlloc(heap, flags, block, size);
 }
-void* __cdecl CountedRealloc(void* block, size_t size) {
-  Note(true);
-  return gRuntime.realloc(block, size);
-}
-void __cdecl CountedFree(void* block) {
+BOOL WINAPI CountedFree(HANDLE heap, DWORD flags, void* block) {
   if (block) Note(false);
-  gRuntime.free(block);
+  return gHeap.free(heap, flags, block);
 }
-void* __cdecl CountedAlignedMalloc(size_t size, size_t alignment) {
+void* WINAPI CountedRtlAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
   Note(true);
-  return gRuntime.alignedMalloc(size, alignment);
+  return gHeap.rtlAlloc(heap, flags, size);
 }
-void* __cdecl CountedAlignedRealloc(void* block, size_t size, size_t alignment) {
+void* WINAPI CountedRtlReAlloc(HANDLE heap, DWORD flags, void* block, SIZE_T size) {
   Note(true);
-  return gRuntime.alignedRealloc(block, size, alignment);
+  return gHeap.rtlReAlloc(heap, flags, block, size);
 }
-void __cdecl CountedAlignedFree(void* block) {
+BOOL WINAPI CountedRtlFree(HANDLE heap, DWORD flags, void* block) {
   if (block) Note(false);
-  gRuntime.alignedFree(block);
+  return gHeap.rtlFree(heap, flags, block);
 }
 
 struct Hook {
   const char* name;
   void* counted;
-  void** runtime;
+  void** original;
 };
 
 const Hook kHooks[] = {
-    {"malloc", reinterpret_cast<void*>(&CountedMalloc), reinterpret_cast<void**>(&gRuntime.malloc)},
-    {"calloc", reinterpret_cast<void*>(&CountedCalloc), reinterpret_cast<void**>(&gRuntime.calloc)},
-    {"realloc", reinterpret_cast<void*>(&CountedRealloc), reinterpret_cast<void**>(&gRuntime.realloc)},
-    {"free", reinterpret_cast<void*>(&CountedFree), reinterpret_cast<void**>(&gRuntime.free)},
-    {"_aligned_malloc", reinterpret_cast<void*>(&CountedAlignedMalloc),
-     reinterpret_cast<void**>(&gRuntime.alignedMalloc)},
-    {"_aligned_realloc", reinterpret_cast<void*>(&CountedAlignedRealloc),
-     reinterpret_cast<void**>(&gRuntime.alignedRealloc)},
-    {"_aligned_free", reinterpret_cast<void*>(&CountedAlignedFree), reinterpret_cast<void**>(&gRuntime.alignedFree)},
+    {"HeapAlloc", reinterpret_cast<void*>(&CountedAlloc), reinterpret_cast<void**>(&gHeap.alloc)},
+    {"HeapReAlloc", reinterpret_cast<void*>(&CountedReAlloc), reinterpret_cast<void**>(&gHeap.reAlloc)},
+    {"HeapFree", reinterpret_cast<void*>(&CountedFree), reinterpret_cast<void**>(&gHeap.free)},
+    {"RtlAllocateHeap", reinterpret_cast<void*>(&CountedRtlAlloc), reinterpret_cast<void**>(&gHeap.rtlAlloc)},
+    {"RtlReAllocateHeap", reinterpret_cast<void*>(&CountedRtlReAlloc), reinterpret_cast<void**>(&gHeap.rtlReAlloc)},
+    {"RtlFreeHeap", reinterpret_cast<void*>(&CountedRtlFree), reinterpret_cast<void**>(&gHeap.rtlFree)},
 };
 
 const Hook* FindHook(const char* name) {
@@ -122,48 +114,71 @@ bool Redirect(ULONG_PTR* entry, void* target) {
   return true;
 }
 
-// Points the module's allocator imports at the forwarders. False when an
-// entry leads to another allocator than the one learnt first (another C
-// runtime) or when the module has no readable import table.
-bool CountModule(HMODULE module) {
-  auto* base = reinterpret_cast<uint8_t*>(module);
-  if (!base) return false;
+// The module's import descriptors, or null without a readable import table.
+const IMAGE_IMPORT_DESCRIPTOR* Imports(HMODULE module) {
+  auto* base = reinterpret_cast<const uint8_t*>(module);
+  if (!base) return nullptr;
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  if (nt->Signature != IMAGE_NT_SIGNATURE) return false;
+  if (nt->Signature != IMAGE_NT_SIGNATURE) return nullptr;
   const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (imports.VirtualAddress == 0) return false;
-  bool whole = true;
-  int32_t counted = 0;
-  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
-    // Without the name table the entries cannot be told apart.
-    if (d->OriginalFirstThunk == 0) continue;
-    auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-    auto* entries = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-    for (; names->u1.AddressOfData != 0; ++names, ++entries) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      const Hook* hook = FindHook(reinterpret_cast<const char*>(byName->Name));
-      if (!hook) continue;
-      void* current = reinterpret_cast<void*>(entries->u1.Function);
-      if (current == hook->counted) {
-        ++counted;
-        continue;
-      }
-      if (*hook->runtime == nullptr) *hook->runtime = current;
-      if (*hook->runtime != current) {
-        whole = false;
-        continue;
-      }
-      if (!Redirect(&entries->u1.Function, hook->counted)) {
-        whole = false;
-        continue;
-      }
-      ++counted;
-    }
+  if (imports.VirtualAddress == 0) return nullptr;
+  return reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+}
+
+// Calls visit(name, entry) for each import by name of the descriptor (those
+// without a name table cannot be told apart and are skipped).
+template <typename Visit>
+void ForEachImport(HMODULE module, const IMAGE_IMPORT_DESCRIPTOR& d, Visit visit) {
+  auto* base = reinterpret_cast<uint8_t*>(module);
+  if (d.OriginalFirstThunk == 0) return;
+  auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d.OriginalFirstThunk);
+  auto* entries = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d.FirstThunk);
+  for (; names->u1.AddressOfData != 0; ++names, ++entries) {
+    if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+    const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+    visit(reinterpret_cast<const char*>(byName->Name), entries->u1.Function);
   }
-  return whole && counted > 0;
+}
+
+// Points the module's heap imports at the forwarders. False when an entry
+// leads elsewhere than the same entry of the modules patched before, or
+// could not be changed.
+bool CountHeapCalls(HMODULE module) {
+  const IMAGE_IMPORT_DESCRIPTOR* d = Imports(module);
+  if (!d) return false;
+  bool whole = true;
+  for (; d->Name; ++d) {
+    ForEachImport(module, *d, [&](const char* name, ULONG_PTR& entry) {
+      const Hook* hook = FindHook(name);
+      if (!hook) return;
+      void* current = reinterpret_cast<void*>(entry);
+      if (current == hook->counted) return;
+      if (*hook->original == nullptr) *hook->original = current;
+      if (*hook->original != current || !Redirect(&entry, hook->counted)) whole = false;
+    });
+  }
+  return whole;
+}
+
+// The module's own heap calls and those of the C runtime it takes (the
+// loaded module its malloc comes from). False when either could not be
+// counted, or when the module takes no C runtime that is loaded.
+bool CountModule(HMODULE module) {
+  const IMAGE_IMPORT_DESCRIPTOR* d = Imports(module);
+  if (!d) return false;
+  bool whole = CountHeapCalls(module);
+  bool runtimeFound = false;
+  for (; d->Name; ++d) {
+    bool hasMalloc = false;
+    ForEachImport(module, *d, [&](const char* name, ULONG_PTR&) { hasMalloc |= std::strcmp(name, "malloc") == 0; });
+    if (!hasMalloc) continue;
+    const HMODULE runtime = GetModuleHandleA(reinterpret_cast<const char*>(module) + d->Name);
+    runtimeFound = runtimeFound || runtime;
+    whole = runtime && CountHeapCalls(runtime) && whole;
+  }
+  return whole && runtimeFound;
 }
 
 // The test program counts from before its first test.
@@ -193,7 +208,7 @@ AllocationCounter::~AllocationCounter() {
 }
 
 // Without a slot (too many counters at once) or without the program's
-// allocator counted, the answers make any "allocates nothing" check fail.
+// heap calls counted, the answers make any "allocates nothing" check fail.
 int64_t AllocationCounter::Count() const {
   return mSlot >= 0 && gProgramCounted ? gSlots[mSlot].allocations.load() : -1;
 }

@@ -2,12 +2,15 @@
 // Counts the heap allocations and frees that one thread makes while a counter
 // lives, so that tests can show that a code path allocates and frees nothing.
 //
-// What is counted: every call of the C runtime's malloc, calloc, realloc and
-// free (and their aligned forms) made by the test program, and by any module
-// handed to CountAllocationsIn. operator new and delete, the standard
-// containers and the framework's own heap blocks all end up there. The
-// program's calls are counted from the start; a module's from the moment it
-// is handed over (a loaded plug-in), until the process ends.
+// What is counted: every call to the heap that the C runtime makes (its
+// malloc, calloc, realloc and free, and everything built on them: _strdup,
+// _wcsdup, _aligned_malloc, _recalloc, operator new and delete, the standard
+// containers, the framework's heap blocks), and every heap call that the
+// test program, or a module handed to CountAllocationsIn, makes itself:
+// HeapAlloc, HeapReAlloc and HeapFree, or ntdll's RtlAllocateHeap,
+// RtlReAllocateHeap and RtlFreeHeap. The program's calls are counted from
+// the start; a module's from the moment it is handed over (a loaded
+// plug-in), until the process ends.
 //
 // A counter counts the calls of the thread that created it, whatever other
 // threads do meanwhile; several counters may live at once, on one thread or
@@ -25,7 +28,7 @@ public:
   AllocationCounter(const AllocationCounter&) = delete;
   AllocationCounter& operator=(const AllocationCounter&) = delete;
 
-  // Allocations (malloc, calloc, realloc) since this counter was created.
+  // Heap allocations and reallocations since this counter was created.
   int64_t Count() const;
   // Frees of allocated memory (frees of null do not count) since then.
   int64_t Frees() const;
@@ -34,9 +37,10 @@ private:
   int32_t mSlot;
 };
 
-// Counts the allocations of a loaded module (an HMODULE) too. False when the
-// module's calls could not all be counted: it takes the C runtime from
-// elsewhere than the test program, or its import table is unreadable.
+// Counts the allocations of a loaded module (an HMODULE) too: its own heap
+// calls and those of the C runtime it takes. False when they could not all
+// be counted: its import table, or its C runtime's, is unreadable, or its
+// heap calls lead elsewhere than the program's.
 bool CountAllocationsIn(void* module);
 
 } // namespace tessivo_test

@@ -4,9 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <ostream>
 #include <thread>
 #include <vector>
+
+#define WIN32_LEAN_AND_MEAN
+#include <malloc.h>
+#include <windows.h>
 
 #include "core/IHeapBlock.h"
 #include "plugin/Tessivo.h"
@@ -111,8 +117,7 @@ TEST(TessivoEngine, ResetEmptiesTheLineAndKeepsRatioAndGains) {
   ProcessSignal(plugin, Noise(3000));
   const double ratio = plugin.TransposeRatio, dry = plugin.DryGain, wet = plugin.WetGain;
 
-  plugin.SetSampleRate(96000);
-  plugin.OnStreamReset();
+  ResetStream(plugin, 96000);
   ASSERT_EQ(plugin.LineLength, 8192);
   EXPECT_EQ(plugin.WriteIndex, 0);
   EXPECT_EQ(plugin.ReadPosition, 0.0);
@@ -176,8 +181,9 @@ TEST(TessivoEngine, BeforeAnyResetTheInputIsCopiedWithoutAllocating) {
 }
 
 // Guards every "allocates nothing" test against passing because nothing is
-// counted: operator new and delete, the C runtime's allocator that the
-// framework's heap blocks use, and only the counting thread's calls.
+// counted: operator new and delete, the C runtime's allocators (the one the
+// framework's heap blocks use and the others), the heap itself, and only the
+// counting thread's calls.
 TEST(TessivoEngine, AllocationCounterSeesAllocations) {
   {
     AllocationCounter allocations;
@@ -200,6 +206,21 @@ TEST(TessivoEngine, AllocationCounterSeesAllocations) {
     std::free(nullptr);
     EXPECT_EQ(allocations.Count(), 4);
     EXPECT_EQ(allocations.Frees(), 2);
+  }
+  {
+    // The C runtime's other allocators reach the heap through the same
+    // calls, and heap calls made directly count as well.
+    AllocationCounter allocations;
+    char* text = _strdup("Tessivo");
+    wchar_t* wide = _wcsdup(L"Tessivo");
+    void* aligned = _aligned_malloc(100, 64);
+    void* raw = HeapAlloc(GetProcessHeap(), 0, 32);
+    EXPECT_EQ(allocations.Count(), 4);
+    std::free(text);
+    std::free(wide);
+    _aligned_free(aligned);
+    HeapFree(GetProcessHeap(), 0, raw);
+    EXPECT_EQ(allocations.Frees(), 4);
   }
 
   std::atomic<bool> go{false}, done{false};
@@ -401,8 +422,11 @@ TEST(TessivoEngine, ResetAtTheSameRateEmptiesTheLineWithoutAllocating) {
   const double* line = plugin.DelayLine;
   {
     AllocationCounter counter;
-    plugin.OnStreamReset();
+    plugkit::IStreamChange reset;
+    reset.resetStream = true;
+    plugin.ChangeStream(reset);
     EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(counter.Frees(), 0);
   }
   EXPECT_EQ(plugin.DelayLine, line);
   EXPECT_EQ(plugin.WriteIndex, 0);
@@ -410,23 +434,26 @@ TEST(TessivoEngine, ResetAtTheSameRateEmptiesTheLineWithoutAllocating) {
   for (int32_t i = 0; i < plugin.LineLength; ++i) ASSERT_EQ(plugin.DelayLine[i], 0.0) << i;
 }
 
-// A reset to any rate keeps the line and the window where they are and
-// allocates and frees nothing: a block still running on them could go on.
+// A reset to any rate keeps the line where it is, takes the window built for
+// its length with the object, and allocates and frees nothing: a reset may
+// run on the audio thread between two blocks.
 TEST(TessivoEngine, ResetsAtEveryRateNeitherAllocateNorMoveTheLine) {
   Tessivo plugin(nullptr);
   const double* line = plugin.DelayLine;
-  const double* window = plugin.FadeWindow;
   ASSERT_NE(line, nullptr);
-  for (double rate : {22050.0, 192000.0, 44100.0, 96000.0, 88200.0, 22050.0, 48000.0}) {
+  std::map<int32_t, const double*> windows;
+  for (double rate : {22050.0, 192000.0, 44100.0, 96000.0, 88200.0, 22050.0, 48000.0, 192000.0}) {
     SCOPED_TRACE(rate);
-    plugin.SetSampleRate(rate);
     AllocationCounter counter;
-    plugin.OnStreamReset();
+    ResetStream(plugin, rate);
     EXPECT_EQ(counter.Count(), 0);
     EXPECT_EQ(counter.Frees(), 0);
     EXPECT_EQ(plugin.DelayLine, line);
-    EXPECT_EQ(plugin.FadeWindow, window);
+    ASSERT_NE(plugin.FadeWindow, nullptr);
+    const auto known = windows.emplace(plugin.LineLength, plugin.FadeWindow).first;
+    EXPECT_EQ(plugin.FadeWindow, known->second) << "the window of a length moved";
   }
+  EXPECT_EQ(windows.size(), 4u);
 }
 
 // After any sequence of rates, what a reset leaves sounds exactly like a
@@ -440,8 +467,7 @@ TEST(TessivoEngine, EveryRateChangeSoundsLikeAFreshInstance) {
   const Stereo noise = Noise(9000);
   for (double rate : {192000.0, 22050.0, 96000.0, 44100.0, 88200.0, 22050.0, 192000.0, 48000.0, 22050.0}) {
     SCOPED_TRACE(rate);
-    travelled.SetSampleRate(rate);
-    travelled.OnStreamReset();
+    ResetStream(travelled, rate);
     Tessivo fresh(nullptr);
     Prepare(fresh, rate);
     ChangeParam(fresh, Coarse, 5);

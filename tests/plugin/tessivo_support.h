@@ -29,10 +29,17 @@ inline void SendAllParams(Tessivo& plugin) {
   for (int32_t i = 0; i < plugin.ParamCount(); ++i) plugin.OnParamChange(i, plugkit::IChangeSource::Reset, -1);
 }
 
+// The stream restarted at sampleRate, as a host's set-up call does it.
+inline void ResetStream(Tessivo& plugin, double sampleRate) {
+  plugkit::IStreamChange change;
+  change.sampleRate = sampleRate;
+  change.resetStream = true;
+  plugin.ChangeStream(change);
+}
+
 // Sample rate set, line built, parameters sent.
 inline void Prepare(Tessivo& plugin, double sampleRate) {
-  plugin.SetSampleRate(sampleRate);
-  plugin.OnStreamReset();
+  ResetStream(plugin, sampleRate);
   SendAllParams(plugin);
 }
 

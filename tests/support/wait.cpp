@@ -1,6 +1,11 @@
 #include "tests/support/wait.h"
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace plugkit::test {
@@ -29,6 +34,37 @@ uint64_t SteadyMilliseconds() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+struct TReturningJob {
+  std::function<void()> job;
+  std::shared_ptr<std::atomic<bool>> returned;
+};
+
+DWORD WINAPI RunJob(void* context) {
+  std::unique_ptr<TReturningJob> run(static_cast<TReturningJob*>(context));
+  run->job();
+  run->returned->store(true);
+  return 0;
+}
+
+} // namespace
+
+// A thread of the system's own rather than a detached std::thread: under
+// Wine such a std::thread was seen, now and then, to end without running its
+// function.
+::testing::AssertionResult WaitUntilReturned(const std::string& what, std::function<void()> job, uint32_t limitMs) {
+  auto returned = std::make_shared<std::atomic<bool>>(false);
+  auto* run = new TReturningJob{std::move(job), returned};
+  HANDLE thread = CreateThread(nullptr, 0, &RunJob, run, 0, nullptr);
+  if (!thread) {
+    delete run;
+    return ::testing::AssertionFailure() << "no thread to run " << what;
+  }
+  CloseHandle(thread);
+  return WaitUntil(what, [returned] { return returned->load(); }, limitMs);
 }
 
 } // namespace plugkit::test

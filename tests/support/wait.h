@@ -26,6 +26,14 @@ constexpr uint32_t kWaitLimitMs = 20000;
 ::testing::AssertionResult WaitUntil(const std::string& what, const std::function<bool()>& done,
                                      uint32_t limitMs = kWaitLimitMs);
 
+// Runs job on a thread of its own and waits, as WaitUntil does, until it
+// has returned: a call that may never return (one waiting for something the
+// waiting thread holds) fails the test instead of hanging it. Such a job's
+// thread is left behind, still inside the call, so whatever the job uses
+// must outlive the test then.
+::testing::AssertionResult WaitUntilReturned(const std::string& what, std::function<void()> job,
+                                             uint32_t limitMs = kWaitLimitMs);
+
 namespace detail {
 // The failure a wait for `what` reports after limitMs.
 ::testing::AssertionResult WaitedInVain(const std::string& what, uint32_t limitMs);

@@ -468,7 +468,10 @@ TEST(Dispatcher, SomeHostsConnectOnlyTwoInputs) {
   audition.productString = "Adobe Audition";
   TBareBinding::NextDescriptor() = wide;
   InProcess<TBareBinding> p(audition);
-  p.plugin->SetChannelsConnected(IPortDirection::Output, 2, 2, false);
+  VstSpeakerArrangement twoOutputs{};
+  twoOutputs.numChannels = 2;
+  ASSERT_EQ(p.Dispatch(effSetSpeakerArrangement, 0, 0, &twoOutputs), 1);
+  ASSERT_FALSE(p.plugin->IsChannelConnected(IPortDirection::Output, 3));
   p.Dispatch(effOpen);
   ASSERT_EQ(p.plugin->HostIdentity().Code, plugkit::kHostAudition);
   EXPECT_TRUE(p.plugin->IsChannelConnected(IPortDirection::Input, 1));

@@ -4,7 +4,10 @@
 // block goes wrong, the audio thread neither allocates nor frees, and
 // afterwards the instance plays exactly what a fresh one plays at the rate
 // set before processing began. In process: a host that never switches
-// processing on has its set-ups taken, each between two blocks.
+// processing on has its set-ups taken, each between two blocks and never
+// waiting for one; a set-up without a block size is refused; a block that
+// meets a set-up being applied leaves silence; and a host that ends an audio
+// thread stuck inside a block finds nothing held.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 #include "tests/api/vst3/test_module.h"
 #include "tests/api/vst3/vst3_fixture.h"
@@ -46,21 +52,47 @@ void Shift(PluginInstance& plugin) {
   plugin.Controller()->setParamNormalized(2, 0.6);
 }
 
-// Both outputs of a stereo noise run in blocks of kStartBlock frames.
-std::vector<float> Render(PluginInstance& plugin, int32_t blocks) {
+void Shift(plugkit::IVST3Binding& plugin) {
+  plugin.setParamNormalized(0, (5.0 + 12.0) / 24.0);
+  plugin.setParamNormalized(1, (20.0 + 100.0) / 200.0);
+  plugin.setParamNormalized(2, 0.6);
+}
+
+// Both outputs of a stereo noise run through process in blocks of frames.
+template <typename Process>
+std::vector<float> RenderWith(Process process, int32_t blocks, int32_t frames) {
   std::vector<float> heard;
-  std::vector<float> in[2] = {std::vector<float>(kStartBlock), std::vector<float>(kStartBlock)};
-  std::vector<float> out[2] = {std::vector<float>(kStartBlock), std::vector<float>(kStartBlock)};
+  std::vector<float> in[2] = {std::vector<float>(size_t(frames)), std::vector<float>(size_t(frames))};
+  std::vector<float> out[2] = {std::vector<float>(size_t(frames)), std::vector<float>(size_t(frames))};
   uint32_t noise = 7u;
   for (int32_t b = 0; b < blocks; ++b) {
     for (std::vector<float>& channel : in)
       for (float& sample : channel) sample = float((noise = noise * 1664525u + 1013904223u) >> 9) / 8388608.0f - 1.0f;
     float* inputs[2] = {in[0].data(), in[1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
-    EXPECT_EQ(plugin.Process32(inputs, outputs, kStartBlock), kResultOk);
+    EXPECT_EQ(process(inputs, outputs, frames), kResultOk);
     for (const std::vector<float>& channel : out) heard.insert(heard.end(), channel.begin(), channel.end());
   }
   return heard;
+}
+
+std::vector<float> Render(PluginInstance& plugin, int32_t blocks) {
+  return RenderWith([&](float** in, float** out, int32 frames) { return plugin.Process32(in, out, frames); }, blocks,
+                    kStartBlock);
+}
+
+std::vector<float> Render(plugkit::IVST3Binding& plugin, int32_t blocks, int32_t frames) {
+  return RenderWith([&](float** in, float** out, int32 n) { return ProcessBlock(plugin, in, 2, out, 2, n); }, blocks,
+                    frames);
+}
+
+// What a fresh in-process instance, started at rate and block size and
+// shifted, renders.
+std::vector<float> FreshRender(double rate, int32 maxBlock, int32_t blocks, int32_t frames) {
+  Held<Tessivo> fresh(new Tessivo());
+  Start(*fresh, rate, maxBlock);
+  Shift(*fresh);
+  return Render(*fresh, blocks, frames);
 }
 
 TEST(SetupWhileProcessing, ModuleRefusesEverySetUpWhileBlocksRun) {
@@ -144,10 +176,12 @@ TEST(SetupWhileProcessing, ModuleRefusesEverySetUpWhileBlocksRun) {
 
 // A host that never switches processing on (so its set-ups are taken) and
 // ends processing on another thread now and then, while its audio thread
-// runs blocks: every set-up and every end of processing waits for the block
-// that runs, no stream reset ever runs beside a block, and the audio thread
-// neither allocates nor frees.
-TEST(SetupWhileProcessing, SetUpsThatAreTakenWaitForTheRunningBlock) {
+// runs blocks: every set-up and every end of processing is applied between
+// two blocks, whole, no stream reset ever runs beside a block, and the audio
+// thread neither allocates nor frees. Afterwards the instance holds the last
+// set-up and, once the host ends and restarts processing, plays exactly what
+// a fresh one plays.
+TEST(SetupWhileProcessing, SetUpsThatAreTakenNeverMeetARunningBlock) {
   Held<tessivo_test::TWatchedTessivo> plugin(new tessivo_test::TWatchedTessivo());
   ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
   plugin->activateBus(kAudio, kInput, 0, true);
@@ -155,8 +189,7 @@ TEST(SetupWhileProcessing, SetUpsThatAreTakenWaitForTheRunningBlock) {
   ProcessSetup first{kRealtime, kSample32, kStartBlock, kStartRate};
   ASSERT_EQ(plugin->setupProcessing(first), kResultOk);
   ASSERT_EQ(plugin->setActive(true), kResultOk);
-  plugin->setParamNormalized(0, (5.0 + 12.0) / 24.0);
-  plugin->setParamNormalized(2, 0.6);
+  Shift(*plugin);
 
   std::atomic<bool> stop{false};
   std::atomic<int64_t> blocks{0};
@@ -180,13 +213,15 @@ TEST(SetupWhileProcessing, SetUpsThatAreTakenWaitForTheRunningBlock) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   int64_t setups = 0, refused = 0;
   double lastRate = kStartRate;
+  int32 lastBlock = kStartBlock;
   for (size_t i = 0; std::chrono::steady_clock::now() < end || setups < 200; ++i) {
     if (i % 4 == 3) {
       EXPECT_EQ(plugin->setProcessing(false), kResultOk);
       continue;
     }
     lastRate = kRates[i % std::size(kRates)];
-    ProcessSetup setup{kRealtime, kSample32, kBlockSizes[(i / 4) % std::size(kBlockSizes)], lastRate};
+    lastBlock = kBlockSizes[(i / 4) % std::size(kBlockSizes)];
+    ProcessSetup setup{kRealtime, kSample32, lastBlock, lastRate};
     if (plugin->setupProcessing(setup) != kResultOk) ++refused;
     ++setups;
   }
@@ -195,12 +230,145 @@ TEST(SetupWhileProcessing, SetUpsThatAreTakenWaitForTheRunningBlock) {
 
   EXPECT_EQ(refused, 0) << "of " << setups << " set-ups of a host that never switched processing on";
   EXPECT_EQ(plugin->overlaps.load(), 0) << "stream resets ran beside blocks";
+  EXPECT_EQ(plugin->halfChanges.load(), 0) << "blocks met part of a set-up";
   EXPECT_EQ(nonFinite, 0);
   EXPECT_EQ(allocations, 0) << "the audio thread allocated";
   EXPECT_EQ(frees, 0) << "the audio thread freed";
   EXPECT_EQ(plugin->LineLength, lastRate <= 22050 ? 1024 : lastRate <= 44100 ? 2048 : lastRate <= 88200 ? 4096 : 8192);
+  EXPECT_EQ(plugin->BlockSize(), lastBlock);
+
+  ASSERT_EQ(plugin->setProcessing(false), kResultOk);
+  ASSERT_EQ(plugin->setProcessing(true), kResultOk);
+  EXPECT_EQ(Render(*plugin, 40, 300), FreshRender(lastRate, lastBlock, 40, 300));
   plugin->setActive(false);
   plugin->terminate();
+}
+
+// A set-up without a block size (0 or less) would leave every later block
+// silent: it is refused, and nothing of it is taken, not even its rate.
+TEST(SetupWhileProcessing, ASetUpWithoutABlockSizeIsRefusedAndChangesNothing) {
+  for (int32 maxBlock : {0, -1, INT32_MIN}) {
+    SCOPED_TRACE(maxBlock);
+    Held<TProbe> plugin(new TProbe());
+    ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
+    plugin->activateBus(kAudio, kInput, 0, true);
+    plugin->activateBus(kAudio, kOutput, 0, true);
+    ProcessSetup good{kRealtime, kSample32, 256, kStartRate};
+    ASSERT_EQ(plugin->setupProcessing(good), kResultOk);
+    const int resets = plugin->streamResets;
+    ProcessSetup bad{kRealtime, kSample32, maxBlock, 96000.0};
+    EXPECT_EQ(plugin->setupProcessing(bad), kResultFalse);
+    EXPECT_EQ(plugin->streamResets, resets);
+    EXPECT_EQ(plugin->SampleRate(), kStartRate);
+    EXPECT_EQ(plugin->BlockSize(), 256);
+    EXPECT_EQ(plugin->LineLength, 2048);
+
+    ASSERT_EQ(plugin->setActive(true), kResultOk);
+    ASSERT_EQ(plugin->setProcessing(true), kResultOk);
+    Shift(*plugin);
+    EXPECT_EQ(Render(*plugin, 20, 300), FreshRender(kStartRate, 256, 20, 300));
+    plugin->setActive(false);
+    plugin->terminate();
+  }
+}
+
+// A block that comes while a set-up is being applied (here from inside the
+// stream reset it brings) may not run: it leaves silence in every output
+// channel, in either sample size, and touches nothing else.
+TEST(SetupWhileProcessing, ABlockThatMeetsASetUpBeingAppliedLeavesSilence) {
+  for (int32 sampleSize : {int32(kSample32), int32(kSample64)}) {
+    SCOPED_TRACE(sampleSize);
+    Held<tessivo_test::TWatchedTessivo> plugin(new tessivo_test::TWatchedTessivo());
+    Start(*plugin, kStartRate, kStartBlock, sampleSize);
+    Shift(*plugin);
+    Signal<float> in32 = Ramp<float>(2, 256), out32(2, 256);
+    Signal<double> in64 = Ramp<double>(2, 256), out64(2, 256);
+    for (auto& channel : out32.data) std::fill(channel.begin(), channel.end(), 7.0f);
+    for (auto& channel : out64.data) std::fill(channel.begin(), channel.end(), 7.0);
+    tresult result = kResultFalse;
+    bool armed = true, blockReturned = false;
+    plugin->insideReset = [&] {
+      if (!armed) return;
+      armed = false;
+      blockReturned = plugkit::test::WaitUntilReturned("a block beside the set-up", [&] {
+        result = sampleSize == kSample32 ? ProcessBlock(*plugin, in32.pointers.data(), 2, out32.pointers.data(), 2, 256)
+                                         : ProcessBlock64(*plugin, in64.pointers.data(), 2, out64.pointers.data(), 2, 256);
+      });
+    };
+    ASSERT_EQ(plugin->setProcessing(false), kResultOk); // restarts the stream
+    ASSERT_TRUE(blockReturned);
+    EXPECT_EQ(result, kResultOk);
+    EXPECT_EQ(plugin->largestBlock.load(), 0) << "the block ran";
+    for (int c = 0; c < 2; ++c)
+      for (int32 i = 0; i < 256; ++i) {
+        if (sampleSize == kSample32) {
+          ASSERT_EQ(out32.data[size_t(c)][size_t(i)], 0.0f) << c << ":" << i;
+        } else {
+          ASSERT_EQ(out64.data[size_t(c)][size_t(i)], 0.0) << c << ":" << i;
+        }
+      }
+    plugin->setActive(false);
+    plugin->terminate();
+  }
+}
+
+// A block stuck inside the plug-in on an audio thread of the host's until
+// released; the host gives up on it and ends the thread.
+struct TStuckBlock {
+  Held<tessivo_test::TWatchedTessivo>* plugin = nullptr;
+  std::atomic<bool> stuck{false};
+  HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ~TStuckBlock() { CloseHandle(never); }
+
+  static DWORD WINAPI Run(void* context) {
+    auto& s = *static_cast<TStuckBlock*>(context);
+    Signal<float> in = Ramp<float>(2, 256), out(2, 256);
+    for (;;) ProcessBlock(**s.plugin, in.pointers.data(), 2, out.pointers.data(), 2, 256);
+  }
+};
+
+// A host ends an audio thread that got stuck inside a block, ends
+// processing, sets up anew and starts processing on a new thread: every one
+// of those calls returns, the new thread's blocks sound exactly as a fresh
+// instance's at the new set-up, and the instance switches off and goes.
+TEST(SetupWhileProcessing, AnAudioThreadEndedInsideABlockLeavesNothingHeld) {
+  auto* stuck = new TStuckBlock; // left to the thread when a call below never returns
+  Held<tessivo_test::TWatchedTessivo> plugin(new tessivo_test::TWatchedTessivo());
+  stuck->plugin = &plugin;
+  Start(*plugin, kStartRate, kStartBlock);
+  Shift(*plugin);
+  HANDLE first = nullptr;
+  plugin->insideBlock = [stuck, &first] {
+    if (!first || GetCurrentThreadId() != GetThreadId(first)) return;
+    stuck->stuck.store(true);
+    WaitForSingleObject(stuck->never, INFINITE);
+  };
+  first = CreateThread(nullptr, 0, &TStuckBlock::Run, stuck, 0, nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(plugkit::test::WaitUntil("the block to get stuck", [&] { return stuck->stuck.load(); }));
+  ASSERT_TRUE(TerminateThread(first, 1));
+  ASSERT_EQ(WaitForSingleObject(first, plugkit::test::kWaitLimitMs), WAIT_OBJECT_0);
+  CloseHandle(first);
+  first = nullptr;
+
+  tresult results[3] = {kResultFalse, kResultFalse, kResultFalse};
+  ASSERT_TRUE(plugkit::test::WaitUntilReturned("the host's end of processing and new set-up", [&] {
+    results[0] = plugin->setProcessing(false);
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    results[1] = plugin->setupProcessing(setup);
+    results[2] = plugin->setProcessing(true);
+  }));
+  for (tresult result : results) EXPECT_EQ(result, kResultOk);
+  std::vector<float> heard;
+  ASSERT_TRUE(plugkit::test::WaitUntilReturned("the new audio thread's blocks",
+                                               [&] { heard = Render(*plugin, 30, 256); }));
+  EXPECT_EQ(heard, FreshRender(48000.0, 256, 30, 256));
+  EXPECT_TRUE(plugkit::test::WaitUntilReturned("the switch-off", [&] {
+    plugin->setProcessing(false);
+    plugin->setActive(false);
+    plugin->terminate();
+  }));
+  delete stuck;
 }
 
 } // namespace
