@@ -25,13 +25,18 @@
 //   other opcode changes their bytes.
 //
 // Threads:
-// - Construction, effClose and every dispatcher opcode except
-//   effProcessEvents and those below: the host's user-interface thread. That
-//   is the thread of effOpen and effEditOpen; until the host sends one, the
-//   constructing thread stands in and owns the 20 ms editor timer, which
-//   moves with the first of them on another thread (see IApiBase). A host
-//   may construct on a loader thread, then open the plug-in and its editor,
-//   change programs and automate from its user-interface thread.
+// - Construction and every dispatcher opcode except effProcessEvents and
+//   those below: the host's user-interface thread. That is the thread of
+//   effOpen and effEditOpen; until the host sends one, the constructing
+//   thread stands in and owns the 20 ms editor timer, which moves with the
+//   first of them on another thread (see IApiBase). A host may construct on
+//   a loader thread, then open the plug-in and its editor, change programs
+//   and automate from its user-interface thread.
+// - effEditClose and effClose: any thread. The editor is closed on its own
+//   thread, and the call returns once it is (IApiBase, "The editor's
+//   thread"). effEditOpen on a second thread while the editor is open on
+//   another answers 0 and changes nothing; on the editor's own thread it
+//   moves the editor to the new parent.
 // - effSetProgram, effGetProgram, effSetProgramName, effGetProgramName,
 //   effGetProgramNameIndexed, effGetChunk and effSetChunk: any thread,
 //   several at once (hosts change programs from a worker or the audio thread

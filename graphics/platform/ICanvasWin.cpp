@@ -467,6 +467,7 @@ intptr_t ICanvasWin::OnPaint(void* hwnd) {
 
 void ICanvasWin::ResizeNativeWindow(bool onlySelf) {
   if (!mWindow) return;
+  PlaceTextField();
   HWND hwnd = Hwnd(mWindow);
   const int w = DevicePixels(ScreenScale(), Width(), DrawScale());
   const int h = DevicePixels(ScreenScale(), Height(), DrawScale());

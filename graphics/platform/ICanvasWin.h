@@ -201,6 +201,11 @@ private:
   bool RunModalLoop(const std::function<void()>& loop);
 
   // Text field.
+  // Puts the open field at its box in the window's pixels, in a font of the
+  // current density: when it opens, and whenever the size or a scale
+  // changes (ResizeNativeWindow), so a field being typed in follows the
+  // host's scale as the editor does.
+  void PlaceTextField();
   void DestroyTextField();
   void* FindAlertOwner();
 

@@ -93,38 +93,52 @@ IPopupMenu* ICanvasWin::RunPopupMenu(IPopupMenu& menu, const IBox& anchor, bool&
 bool ICanvasWin::OpenTextField(int32_t paramIndex, const ITextStyle& style, const IBox& box, int32_t lengthLimit,
                                const char* text) {
   if (mTextField || !mWindow) return false;
-  const float s = Density();
-  const float l = box.Left * s, t = box.Top * s, r = box.Right * s, b = box.Bottom * s;
   std::wstring initial;
   if (!WideFromUtf8(text, initial, kMaxInitialTextUnits)) initial.clear();
   DWORD styleBits = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_MULTILINE | ES_AUTOHSCROLL;
   styleBits |= style.HorizontalAlign == ETextHAlign::Left    ? ES_LEFT
                : style.HorizontalAlign == ETextHAlign::Right ? ES_RIGHT
                                                              : ES_CENTER;
-  const int width = static_cast<int>(r - l) + 1, height = static_cast<int>(b - t) + 1;
-  HWND field = CreateWindowExW(0, L"EDIT", initial.c_str(), styleBits, static_cast<int>(l), static_cast<int>(t),
-                               width, height, Hwnd(mWindow), reinterpret_cast<HMENU>(kTextFieldId),
-                               static_cast<HINSTANCE>(mModule), nullptr);
+  // Made empty-sized: PlaceTextField gives it its place, size and font.
+  HWND field = CreateWindowExW(0, L"EDIT", initial.c_str(), styleBits, 0, 0, 0, 0, Hwnd(mWindow),
+                               reinterpret_cast<HMENU>(kTextFieldId), static_cast<HINSTANCE>(mModule), nullptr);
   if (!field) return false;
   mTextField = field;
   mSync.Wake();  // the field's states are handled by ticks
-  mTextFieldFont = CreateTextFieldFont(style.FontName, s * style.FontSize, style.NoSmoothing);
   mTextFieldParam = Delegate() && paramIndex >= 0 ? Delegate()->GetParam(paramIndex) : nullptr;
   mTextFieldStyle = style;
   mTextFieldBox = box;
   mTextFieldState = ETextFieldState::None;
+  PlaceTextField();
   SendMessageW(field, EM_LIMITTEXT, lengthLimit > 0 ? lengthLimit : 0, 0);
-  if (mTextFieldFont) SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(mTextFieldFont), FALSE);
   SendMessageW(field, EM_SETSEL, 0, -1);
-  if (style.VerticalAlign == ETextVAlign::Centre) {
-    RECT inner = {0, static_cast<LONG>(((b - t) - s * style.FontSize) * 0.5f), width, height};
-    SendMessageW(field, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&inner));
-  }
   // Subclassed before the focus arrives, so that the field sees it.
   mTextFieldProc = reinterpret_cast<void*>(
       SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextFieldProc)));
   SetFocus(field);
   return true;
+}
+
+void ICanvasWin::PlaceTextField() {
+  if (!mTextField) return;
+  HWND field = Hwnd(mTextField);
+  const float s = Density();
+  const IBox& box = mTextFieldBox;
+  const float l = box.Left * s, t = box.Top * s, r = box.Right * s, b = box.Bottom * s;
+  const int width = static_cast<int>(r - l) + 1, height = static_cast<int>(b - t) + 1;
+  SetWindowPos(field, nullptr, static_cast<int>(l), static_cast<int>(t), width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // A font that cannot be made at the new size leaves the one the field has.
+  if (void* font = CreateTextFieldFont(mTextFieldStyle.FontName, s * mTextFieldStyle.FontSize,
+                                       mTextFieldStyle.NoSmoothing)) {
+    SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (mTextFieldFont) DeleteObject(static_cast<HFONT>(mTextFieldFont));
+    mTextFieldFont = font;
+  }
+  if (mTextFieldStyle.VerticalAlign == ETextVAlign::Centre) {
+    RECT inner = {0, static_cast<LONG>(((b - t) - s * mTextFieldStyle.FontSize) * 0.5f), width, height};
+    SendMessageW(field, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&inner));
+  }
 }
 
 namespace {

@@ -26,24 +26,38 @@ namespace vst3test {
 namespace {
 
 using plugkit::canvas::test::EditorWindowCount;
+using plugkit::test::HostThread;
 using vst3host::PluginInstance;
 using vst3host::PluginModule;
 
-TEST(VST3EditorOtherThread, AViewAndItsPluginClosedOnAWorkerCloseTheEditorOnItsThread) {
-  std::string error;
-  std::unique_ptr<PluginModule> module = PluginModule::Load(TestModulePath(), &error);
-  ASSERT_TRUE(module) << error;
-  vst3host::ClassRecord tessivo;
-  ASSERT_TRUE(module->FindAudioClass(tessivo));
-  IPtr<vst3host::HostApplication> host(new vst3host::HostApplication(), false);
+// The module and the host's application object, and a window for editors
+// made on a pumping thread of the host's.
+class VST3EditorOtherThread : public ::testing::Test {
+protected:
+  void SetUp() override {
+    module = PluginModule::Load(TestModulePath(), &error);
+    ASSERT_TRUE(module) << error;
+    ASSERT_TRUE(module->FindAudioClass(tessivo));
+  }
+  static HWND ParentOn(HostThread& thread) {
+    HWND parent = nullptr;
+    if (!thread.WaitJobDone() || !thread.Run([&] {
+          parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+        }))
+      return nullptr;
+    return parent;
+  }
 
-  plugkit::test::HostThread ui([] {}, true);
-  ASSERT_TRUE(ui.WaitJobDone());
-  HWND parent = nullptr;
-  ASSERT_TRUE(ui.Run([&] {
-    parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
-  }));
+  std::string error;
+  std::unique_ptr<PluginModule> module;
+  vst3host::ClassRecord tessivo;
+  IPtr<vst3host::HostApplication> host{new vst3host::HostApplication(), false};
+};
+
+TEST_F(VST3EditorOtherThread, AViewAndItsPluginClosedOnAWorkerCloseTheEditorOnItsThread) {
+  HostThread ui([] {}, true);
+  HWND parent = ParentOn(ui);
   ASSERT_NE(parent, nullptr);
   // An instance made on the user-interface thread, with its editor shown
   // there; null on failure.
@@ -91,22 +105,10 @@ TEST(VST3EditorOtherThread, AViewAndItsPluginClosedOnAWorkerCloseTheEditorOnItsT
 // another: refused (kResultFalse), as the VST 2.4 effEditOpen is, and the
 // first thread's editor stays, its window with its editor behind it; the
 // second view's removal and release, on its thread, leave it too.
-TEST(VST3EditorOtherThread, ASecondThreadsAttachIsRefusedAndTheOpenEditorStays) {
-  std::string error;
-  std::unique_ptr<PluginModule> module = PluginModule::Load(TestModulePath(), &error);
-  ASSERT_TRUE(module) << error;
-  vst3host::ClassRecord tessivo;
-  ASSERT_TRUE(module->FindAudioClass(tessivo));
-  IPtr<vst3host::HostApplication> host(new vst3host::HostApplication(), false);
-  plugkit::test::HostThread first([] {}, true), second([] {}, true);
-  ASSERT_TRUE(first.WaitJobDone());
-  ASSERT_TRUE(second.WaitJobDone());
-  HWND parents[2] = {};
-  for (int i = 0; i < 2; ++i)
-    (i == 0 ? first : second).Run([&parents, i] {
-      parents[i] = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
-                                   GetModuleHandleA(nullptr), nullptr);
-    });
+TEST_F(VST3EditorOtherThread, ASecondThreadsAttachIsRefusedAndTheOpenEditorStays) {
+  HostThread first([] {}, true), second([] {}, true);
+  const HWND parents[2] = {ParentOn(first), ParentOn(second)};
+  ASSERT_TRUE(parents[0] && parents[1]);
 
   std::unique_ptr<PluginInstance> instance;
   IPlugView* shown = nullptr;

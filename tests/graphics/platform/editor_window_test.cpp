@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "core/IParam.h"
 #include "graphics/platform/ICanvasWin.h"
 #include "graphics/records/DefaultConstants.h"
+#include "tests/graphics/platform/dialog_closer.h"
 #include "tests/graphics/platform/editor_harness.h"
 
 namespace plugkit::canvas::test {
@@ -249,6 +252,35 @@ TEST(EditorWindow, CloseMessageTellsTheDelegateFirst) {
   EXPECT_EQ(e.h.log.back(), "swatch deleted");
 }
 
+// An alert shown while the editor has no window of its own: a host that
+// closes the editor while the alert is up gets no answer delivered, as the
+// dialogs of the editor's window give none then; otherwise the answer and
+// the done function come.
+TEST(EditorWindow, CloseDuringAWindowlessAlertAnswersNothing) {
+  for (const bool closeInside : {false, true}) {
+    SCOPED_TRACE(closeInside ? "closed while the alert is up" : "left open");
+    Log log;
+    LayoutDelegate delegate(log);
+    auto* editor = new TestEditor(&delegate, 1.0f);
+    int32_t answer = -1, doneWith = -1;
+    {
+      ICanvas::ICallScope call(editor);
+      DialogCloser closer([&](HWND box) {
+        if (closeInside) ICanvas::Dispose(editor);
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      });
+      answer = editor->ShowAlertBox("Sure?", "Tessivo", MB_OK, 0, [&](int32_t button) { doneWith = button; });
+      EXPECT_TRUE(closer.Acted()) << "the alert was shown";
+    }
+    EXPECT_EQ(answer, closeInside ? 0 : IDOK);
+    EXPECT_EQ(doneWith, closeInside ? -1 : IDOK);
+    if (!closeInside) ICanvas::Dispose(editor);
+    // What the box's end sent the other windows (activation, repaints)
+    // goes through here, not into the next test.
+    EXPECT_TRUE(PumpPostedMessages());
+  }
+}
+
 TEST(EditorWindow, ResizingFollowsTheDrawScaleAndGrowsTheParent) {
   SwatchEditor e;
   e.h.delegate.acceptResize = false;  // a host that does not resize its window itself
@@ -267,7 +299,9 @@ TEST(EditorWindow, ResizingFollowsTheDrawScaleAndGrowsTheParent) {
   const uint32_t frames = e.h.Editor()->PaintedFrames();
   ASSERT_TRUE(e.h.PumpUntilPainted(frames + 1));
   EXPECT_EQ(e.h.Editor()->SurfaceWidth(), 375);
-  EXPECT_TRUE(IsColour(e.h.Pixel(75, 135), kRed));
+  // A paint of another part of the window (one the system asked for) may
+  // come first.
+  EXPECT_TRUE(PumpUntil("the swatch drawn at the new scale", [&] { return IsColour(e.h.Pixel(75, 135), kRed); }));
   e.h.Close();
   SetWindowPos(e.h.parent.Handle(), nullptr, 0, 0, before.right - before.left, before.bottom - before.top,
                SWP_NOMOVE | SWP_NOZORDER);
@@ -326,6 +360,37 @@ TEST(EditorWindow, FocusedTextFieldHoldsTicksAndAClickCancels) {
   EXPECT_TRUE(PumpUntil("the field to close", [&] { return !editor->TextFieldIsOpen(); }));
   EXPECT_FALSE(editor->TextFieldIsOpen()) << "cancelled, then removed by a tick";
   ASSERT_TRUE(e.h.PumpUntilPainted(frames + 1)) << "painting resumes";
+}
+
+// A value being typed when the host changes the editor's scale, or the
+// editor's draw scale changes: the field follows, to its box's place and
+// size at the new density, in a font of that density, with what was typed.
+TEST(EditorWindow, AnOpenTextFieldFollowsScaleChanges) {
+  SwatchEditor e;
+  ASSERT_TRUE(e.h.Open());
+  ASSERT_TRUE(e.h.PumpUntilPainted());
+  ICanvasWin* editor = e.h.Editor();
+  ASSERT_TRUE(editor->OpenTextField(-1, kStandardText, IBox(100, 10, 200, 40), 20, "abc"));
+  HWND field = static_cast<HWND>(editor->TextFieldWindow());
+  const auto place = [&] {
+    RECT r = {};
+    GetWindowRect(field, &r);
+    MapWindowPoints(nullptr, static_cast<HWND>(editor->NativeWindowHandle()), reinterpret_cast<POINT*>(&r), 2);
+    LOGFONTW font = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top) + " font " + std::to_string(std::abs(font.lfHeight));
+  };
+  EXPECT_EQ(place(), "100,10 101x31 font 14");
+  editor->SetHostScreenScale(2);
+  editor->ApplyScreenScale(2);
+  EXPECT_EQ(place(), "200,20 201x61 font 28") << "the host's scale";
+  editor->ApplySize(250, 160, 1.5f);
+  EXPECT_EQ(place(), "300,30 301x91 font 42") << "the draw scale";
+  ASSERT_TRUE(editor->TextFieldIsOpen());
+  wchar_t text[8] = {};
+  GetWindowTextW(field, text, 8);
+  EXPECT_STREQ(text, L"abc");
 }
 
 // Whatever wants drawing wakes idle ticks: a marked control, an animation,
