@@ -11,9 +11,10 @@
 //   the settings the stream should have. Set-up calls take turns under a
 //   short lock of their own; none of them waits for a block.
 // - Whoever holds the set-up gate (core/ISetupGate.h) applies what was
-//   published: the set-up call itself when no block runs, else the running
-//   block, when it ends and again when it starts. A block that ends finds
-//   every change published while it ran, before its thread leaves. Applying
+//   published: the set-up call itself when no block runs, else the block
+//   that runs, when it ends (a block also applies, when it starts, what it
+//   finds unapplied). A block that ends finds every change published while
+//   it ran, before its thread leaves. Applying
 //   takes up the offered scratch when the new block size needs it, hands the
 //   settings before and after to the processor (ITarget), which changes what
 //   its blocks use, and then gives the old scratch back; it is freed by the
@@ -25,7 +26,8 @@
 //   the change when it leaves.
 //
 // Threads: Change on any thread, also on the audio thread inside a block
-// (the change then waits for the end of that block); EnterBlock and
+// (the change then waits for the end of that block; a larger block size's
+// scratch is made there, on the thread the host chose); EnterBlock and
 // LeaveBlock on the audio thread, pairwise; Applied() and the target's
 // calls belong to the holder of the gate. The destructor frees all scratch;
 // no block may run then.

@@ -184,7 +184,8 @@ void IVST3ProcessorBase::StartBlock() {
     // The unsent messages move over, as many as the new list holds.
     CompactMidiOut();
     if (mMidiOutCount > fresh->capacity) mMidiOutCount = fresh->capacity;
-    if (mMidiOutCount > 0) std::memcpy(fresh->entries, MidiOut(), sizeof(IMidiShortMessage) * size_t(mMidiOutCount));
+    if (mMidiOutCount > 0)
+      std::memcpy(fresh->entries, MidiOut(), sizeof(IMidiShortMessage) * static_cast<size_t>(mMidiOutCount));
     mMidiOutLists.GiveBack(mMidiOutList);
     mMidiOutList = fresh;
   }

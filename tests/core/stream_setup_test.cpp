@@ -151,7 +151,10 @@ TEST(StreamSetup, NoBlockSeesPartOfAChange) {
         refused.fetch_add(1);
         continue;
       }
-      p.ProcessFloatBlock(inputs, 2, outputs, 2, n % 8 == 0 ? kFrames : 1 + int32_t(n % 16), EBlockWrite::Replace);
+      // Mostly short blocks, so that blocks begin and end, and apply
+      // changes, as often as they can.
+      const int32_t frames = n % 8 == 0 ? kFrames : 1 + int32_t(n % 16);
+      p.ProcessFloatBlock(inputs, 2, outputs, 2, frames, EBlockWrite::Replace);
       blocks.fetch_add(1);
     }
   });

@@ -238,8 +238,9 @@ TEST(SetupWhileProcessing, ASetUpCallUnderTheHostsLockReturnsWhileTheBlockWaitsF
       ASSERT_TRUE(plugkit::test::WaitUntil("a block to wait for the host's lock", [&] {
         return world->timeAsked.load() > world->lockTaken.load();
       }));
-      const ::testing::AssertionResult returned = plugkit::test::WaitUntilReturned(
-          "the set-up call made under the host's lock", [=] { Dispatch(effect, change.opcode, change.value, change.rate); });
+      const ::testing::AssertionResult returned =
+          plugkit::test::WaitUntilReturned("the set-up call made under the host's lock",
+                                           [=] { Dispatch(effect, change.opcode, change.value, change.rate); });
       if (!returned) {
         // The block waits for the lock, the set-up call for the block: both
         // threads stay there, and what they use is left to them.
@@ -384,7 +385,8 @@ TEST(SetupWhileProcessing, AnAudioThreadEndedInsideABlockLeavesNothingHeld) {
   HANDLE first = CreateThread(nullptr, 0, &TStuckAudioThread::Run, &stuck, 0, nullptr);
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(plugkit::test::WaitUntil("the block to get stuck", [&] { return stuck.stuck.load(); }));
-  ASSERT_TRUE(plugkit::test::WaitUntilReturned("a rate set while the block is stuck", [&] { Dispatch(effect, effSetSampleRate, 0, 48000.0f); }));
+  ASSERT_TRUE(plugkit::test::WaitUntilReturned("a rate set while the block is stuck",
+                                               [&] { Dispatch(effect, effSetSampleRate, 0, 48000.0f); }));
 
   ASSERT_TRUE(TerminateThread(first, 1));
   ASSERT_EQ(WaitForSingleObject(first, plugkit::test::kWaitLimitMs), WAIT_OBJECT_0);
@@ -392,7 +394,8 @@ TEST(SetupWhileProcessing, AnAudioThreadEndedInsideABlockLeavesNothingHeld) {
 
   std::vector<float> heard;
   TBlockHeap heap;
-  ASSERT_TRUE(plugkit::test::WaitUntilReturned("the new audio thread's blocks", [&] { heard = Render(effect, 20000, 512, &heap); }));
+  ASSERT_TRUE(plugkit::test::WaitUntilReturned("the new audio thread's blocks",
+                                               [&] { heard = Render(effect, 20000, 512, &heap); }));
   EXPECT_EQ(heap.allocations, 0);
   EXPECT_EQ(heap.frees, 0);
   EXPECT_EQ(heard, FreshRender(48000.0, 512, 20000, 512));

@@ -291,8 +291,10 @@ TEST(SetupWhileProcessing, ABlockThatMeetsASetUpBeingAppliedLeavesSilence) {
       if (!armed) return;
       armed = false;
       blockReturned = plugkit::test::WaitUntilReturned("a block beside the set-up", [&] {
-        result = sampleSize == kSample32 ? ProcessBlock(*plugin, in32.pointers.data(), 2, out32.pointers.data(), 2, 256)
-                                         : ProcessBlock64(*plugin, in64.pointers.data(), 2, out64.pointers.data(), 2, 256);
+        if (sampleSize == kSample32)
+          result = ProcessBlock(*plugin, in32.pointers.data(), 2, out32.pointers.data(), 2, 256);
+        else
+          result = ProcessBlock64(*plugin, in64.pointers.data(), 2, out64.pointers.data(), 2, 256);
       });
     };
     ASSERT_EQ(plugin->setProcessing(false), kResultOk); // restarts the stream
