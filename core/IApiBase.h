@@ -288,7 +288,7 @@ private:
   std::atomic_flag mParamProducerBusy = ATOMIC_FLAG_INIT;
   IUserInterfaceTask* mTasks = nullptr;
   // Marked when a parameter update for the editor was dropped.
-  IUserInterfaceTask mEditorStale{*this, [this] { return ShowEveryParamValue(); }};
+  IUserInterfaceTask mEditorStale{*this, [this](IUserInterfaceTask::ERun) { return ShowEveryParamValue(); }};
   std::atomic<uint32_t> mUserInterfaceThread{0};
   void* mUserInterfaceThreadHandle = nullptr;  // changed under the state lock
   // Whether an editor is open; written on the user-interface thread.
@@ -317,7 +317,7 @@ private:
   ISectionLock mEditorWorkLock;
   std::vector<std::shared_ptr<IEditorThreadWork>> mEditorWork;  // under the lock
   // The tick's turn at the work, when the window could not be reached.
-  IUserInterfaceTask mEditorWorkTask{*this, [this] {
+  IUserInterfaceTask mEditorWorkTask{*this, [this](IUserInterfaceTask::ERun) {
     RunEditorThreadWork();
     return true;
   }};

@@ -22,18 +22,18 @@ void IUserInterfaceTask::Request() {
   // the work makes: both stay until the scope ends (and this task, a member
   // of the plug-in, may be gone then).
   canvas::ICanvas::ICallScope call(mOwner);
-  Run();
+  Run(ERun::Requested);
 }
 
 void IUserInterfaceTask::RunIfMarked() {
-  if (mMarked.load(std::memory_order_relaxed)) Run();
+  if (mMarked.load(std::memory_order_relaxed)) Run(ERun::Ticked);
 }
 
-void IUserInterfaceTask::Run() {
+void IUserInterfaceTask::Run(ERun how) {
   // Cleared before the work reads anything. An exchange: when it takes a
   // mark, it also takes what the marking thread wrote before marking.
   mMarked.exchange(false, std::memory_order_acq_rel);
-  if (!mWork()) Mark();
+  if (!mWork(how)) Mark();
 }
 
 } // namespace plugkit

@@ -28,7 +28,11 @@
 //
 // The work answers false when it cannot be done now (a lock another thread
 // holds, the user-interface thread moved while it waited): the task is then
-// marked again for the next tick.
+// marked again for the next tick. It is told how it runs: for a Request, the
+// caller's own call, it may wait for a lock that other threads hold only for
+// short, host-free work (the state lock), so that what the caller asked for is
+// done when it returns; from the tick it never waits, since a host thread may
+// hold such a lock across ticks and the tick has other work to go on with.
 //
 // Threads: the work runs on the user-interface thread only. Tasks are
 // constructed and destroyed with the plug-in object, which no tick overlaps:
@@ -44,8 +48,10 @@ class IApiBase;
 
 class IUserInterfaceTask {
 public:
+  // How a run came: the caller's Request, or the tick.
+  enum class ERun { Requested, Ticked };
   // True when done; false to be run again at the next tick.
-  using IWork = std::function<bool()>;
+  using IWork = std::function<bool(ERun)>;
 
   IUserInterfaceTask(IApiBase& owner, IWork work);
   ~IUserInterfaceTask();
@@ -63,7 +69,7 @@ private:
   // The tick's run: the work, when marked.
   void RunIfMarked();
   // Clears the mark, then runs the work; marks again when it answers false.
-  void Run();
+  void Run(ERun how);
 
   IApiBase& mOwner;
   IWork mWork;

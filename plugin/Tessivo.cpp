@@ -101,10 +101,15 @@ void Tessivo::OnEditorHidden() {
 
 void Tessivo::OnPresetRestored() { ShowCurrentPresetTitle(); }
 
-bool Tessivo::TakeCurrentTitle() {
-  // A host thread that holds the state lock leaves the title to a later tick.
+bool Tessivo::TakeCurrentTitle(IUserInterfaceTask::ERun how) {
+  // A host thread that holds the state lock leaves the title to a later tick;
+  // a request waits for it, as the preset calls themselves do: other threads
+  // hold it only for the short work of a preset or state call.
   ISectionLock& lock = StateLock();
-  if (!lock.TryEnter()) return false;
+  if (how == IUserInterfaceTask::ERun::Requested)
+    lock.Enter();
+  else if (!lock.TryEnter())
+    return false;
   // Asked again under the lock: the host may have moved the user-interface
   // thread meanwhile, and the title is that thread's now.
   const bool ours = OnUserInterfaceThread();

@@ -137,11 +137,12 @@ public:
   void SetEditorControls(TPresetControl* strip, TAboutBox* about);
   // The current preset's title, taken under the state lock, becomes the one
   // shown, and the strip redraws: a task of the user-interface thread
-  // (plugkit::IUserInterfaceTask). On that thread it is done at once, unless
-  // another thread holds the state lock (the user-interface thread never
-  // waits for one); on any other (a host's worker or audio thread) it only
-  // marks the title stale, one atomic store. Either way the next editor tick
-  // does the rest.
+  // (plugkit::IUserInterfaceTask). On that thread it is done at once,
+  // waiting for a host thread's preset call to leave the state lock, so an
+  // editor opens with its title however busy the host keeps that lock; on any
+  // other (a host's worker or audio thread) it only marks the title stale,
+  // one atomic store, and the next editor tick takes it when the lock is free
+  // (a tick never waits for it).
   void ShowCurrentPresetTitle();
 
 private:
@@ -151,9 +152,10 @@ private:
   void AllocateEngine();
   void ReleaseEngine();
   // The title task's work (user-interface thread): copies the current
-  // preset's title into mPresetTitle and redraws the strip; false, nothing
-  // done, while another thread holds the state lock.
-  bool TakeCurrentTitle();
+  // preset's title into mPresetTitle and redraws the strip. A run of the
+  // tick only tries the state lock: false, nothing done, while another
+  // thread holds it.
+  bool TakeCurrentTitle(plugkit::IUserInterfaceTask::ERun how);
 
   // The windows of the line lengths 1024, 2048, 4096 and 8192, one after
   // another, built once.
@@ -161,5 +163,5 @@ private:
   plugkit::IStringBuffer mPresetTitle;
   TPresetControl* mPresetStrip = nullptr;
   TAboutBox* mAboutBox = nullptr;
-  plugkit::IUserInterfaceTask mTitleStale{*this, [this] { return TakeCurrentTitle(); }};
+  plugkit::IUserInterfaceTask mTitleStale{*this, [this](plugkit::IUserInterfaceTask::ERun how) { return TakeCurrentTitle(how); }};
 };

@@ -263,7 +263,7 @@ private:
   bool mFittingEditor = false;
   uint32_t mHostSizesTaken = 0;
   // The host's preset notice (TellHostEveryValueChanged).
-  IUserInterfaceTask mPresetNotice{*this, [this] { return TellHostEveryValueChanged(); }};
+  IUserInterfaceTask mPresetNotice{*this, [this](IUserInterfaceTask::ERun) { return TellHostEveryValueChanged(); }};
 };
 
 } // namespace plugkit

@@ -22,6 +22,7 @@
 #include "api/vst2/VST2Entry.h"
 #include "core/IPresetSlot.h"
 #include "plugin/editor/TPresetControl.h"
+#include "tests/core/lock_probe.h"
 #include "tests/plugin/editor/editor_fixture.h"
 #include "tests/plugin/editor/preset_titles.h"
 #include "tests/plugin/editor/strip_action.h"
@@ -174,6 +175,34 @@ TEST(EditorThreads, ATitleChangedUnderALockHeldAcrossTicksArrivesOnceTheLockIsFr
   EXPECT_TRUE(plugkit::test::PumpUntil("a tick to show the new title",
                                         [&] { return std::string(plugin.PresetTitle()) == "Octave up"; }))
       << "the strip still shows \"" << plugin.PresetTitle() << "\"";
+  plugin.OnEditorHidden();
+}
+
+// An editor that opens while a host thread is inside a preset call (a bank
+// loading on a worker, say) waits for that call and opens with the title it
+// leaves: the first frame shows it, with no tick in between. A host that
+// keeps the lock busy from one call to the next would otherwise leave the
+// strip without a title for as long as it goes on.
+TEST(EditorThreads, AnEditorOpenedDuringAHostThreadsPresetCallOpensWithItsTitle) {
+  TickCountingTessivo plugin;
+  ASSERT_STREQ(plugin.PresetTitleAt(plugin.CurrentPreset()), "Default");
+  std::atomic<bool> held{false}, laidOut{false};
+  std::thread host([&] {
+    plugkit::ISectionGuard guard(plugin.StateLock());
+    Dispatch(plugin, effSetProgram, 0, 5);
+    held = true;
+    // Left once the opening waits for it, or has gone on without it.
+    EXPECT_TRUE(plugkit::test::WaitUntil("the opening to wait for the lock or to finish",
+                                         [&] { return laidOut.load() || plugkit::SomeoneWaitsFor(plugin.StateLock()); }));
+  });
+  ASSERT_TRUE(plugkit::test::WaitUntil("the host thread to hold the lock", [&] { return held.load(); }));
+  const int64_t ticks = plugin.Ticks();
+  EditorCanvas canvas(&plugin);
+  plugin.RunEditorLayout(&canvas);
+  laidOut = true;
+  host.join();
+  EXPECT_EQ(plugin.Ticks(), ticks);
+  EXPECT_STREQ(plugin.PresetTitle(), "Octave up");
   plugin.OnEditorHidden();
 }
 
