@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "core/ThreadLife.h"
 #include "graphics/ICanvas.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -14,15 +15,6 @@
 namespace plugkit {
 
 namespace {
-
-// The module stays loaded for the rest of the process: a thread that did
-// work for another may still return through its code after the other has
-// returned to its host, which may unload it at once.
-void PinModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                     reinterpret_cast<LPCWSTR>(&PinModule), &module);
-}
 
 bool ThreadRuns(HANDLE thread) { return thread && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
 
@@ -143,7 +135,9 @@ bool IApiBase::RunOnEditorThread(std::function<void()> work) {
     }
   }
   CloseHandle(thread);
-  PinModule();
+  // The editor's thread may still be returning through the module's code
+  // once this call has returned to its host.
+  PinModuleForProcess();
   return request->IsDone();
 }
 

@@ -3,18 +3,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-namespace plugkit {
+#include "core/ThreadLife.h"
 
-bool ISetupGate::HasEnded(uint32_t thread) {
-  HANDLE handle = OpenThread(SYNCHRONIZE, FALSE, thread);
-  // No thread of that number exists any more. Any other failure (no handles
-  // left) proves nothing, and the gate must not be taken from a live block.
-  if (!handle) return GetLastError() == ERROR_INVALID_PARAMETER;
-  // Someone still holds a handle to it: it has ended once it is signalled.
-  const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
-  CloseHandle(handle);
-  return ended;
-}
+namespace plugkit {
 
 // A frame of the current call chain lies between the caller's frame and the
 // top of this thread's stack (stacks grow downwards). The frame of a thread
@@ -38,7 +29,7 @@ bool ISetupGate::TryEnterBlock(const void* frame) {
   for (;;) {
     if (holder == kSetupHolder) return false;
     if (holder != kIdle) {
-      const bool stillRuns = holder == self ? BlockRunsAround(frame) : !HasEnded(holder);
+      const bool stillRuns = holder == self ? BlockRunsAround(frame) : !ThreadHasEnded(holder);
       if (stillRuns) return false;
     }
     // Idle, or held by a block whose thread has ended.
@@ -59,7 +50,7 @@ bool ISetupGate::TryHold() {
   for (;;) {
     // Another set-up call applies, or this thread is inside its own block.
     if (holder == kSetupHolder || holder == self) return false;
-    if (holder != kIdle && !HasEnded(holder)) return false;
+    if (holder != kIdle && !ThreadHasEnded(holder)) return false;
     if (mHolder.compare_exchange_strong(holder, kSetupHolder)) return true;
   }
 }

@@ -58,9 +58,6 @@ private:
   // whose block holds the gate (thread ids are multiples of 4, never 1).
   static constexpr uint32_t kIdle = 0;
   static constexpr uint32_t kSetupHolder = 1;
-  // Whether the thread holding the gate for a block has ended; false while
-  // it may still run.
-  static bool HasEnded(uint32_t thread);
   // Whether the block whose frame was recorded runs on this thread, in a
   // frame outside here (the caller's own frame).
   bool BlockRunsAround(const void* here) const;

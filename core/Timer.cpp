@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "core/IPointerArray.h"
+#include "core/ThreadLife.h"
 
 namespace plugkit {
 
@@ -56,24 +57,6 @@ struct ICallbackSlot {
 // the caller now deletes the slot.
 bool ReleaseSlot(ICallbackSlot* slot) { return slot && --slot->References == 0; }
 
-// Whether the thread is still running (its thread timers live as long).
-bool ThreadRuns(DWORD threadId) {
-  HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
-  if (!thread) return false;
-  const bool running = WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
-  CloseHandle(thread);
-  return running;
-}
-
-// Keeps the module that holds the timer procedure loaded until the process
-// ends, whatever the host unloads: a system timer left to its own thread
-// still calls that procedure once.
-void PinModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                     reinterpret_cast<LPCWSTR>(&ThreadRuns), &module);
-}
-
 class Timer_impl final : public Timer {
 public:
   Timer_impl(ITimerCallback&& callback, int32_t intervalMs)
@@ -121,8 +104,10 @@ private:
           KillTimer(nullptr, mId);
         } else {
           // KillTimer cannot reach another thread's timer: its next tick
-          // there finds no entry and kills it (OnTimerMessage).
-          orphaned = ThreadRuns(mThread);
+          // there finds no entry and kills it (OnTimerMessage), so the
+          // module that holds the timer procedure stays loaded for it. A
+          // thread that has ended took its timers with it.
+          orphaned = !ThreadHasEnded(mThread);
         }
         list.Running.Remove(list.Running.Find(this));
         mId = 0;
@@ -133,7 +118,7 @@ private:
       while (!here && mSlot && mSlot->Busy)
         SleepConditionVariableSRW(&list.CallbackEnded, &list.Lock, INFINITE, 0);
     }
-    if (orphaned) PinModule();
+    if (orphaned) PinModuleForProcess();
   }
 
   ICallbackSlot* mSlot; // null when it could not be allocated (never started)
