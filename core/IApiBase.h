@@ -147,7 +147,9 @@ public:
   // thread (AdoptUserInterfaceThread) before the delegate opens it. Null,
   // with nothing changed, while an editor is open on another thread
   // (EditorOpenOnAnotherThread); what is left of an editor whose thread has
-  // ended is closed first.
+  // ended is closed first, and so are closes that other threads left for an
+  // earlier editor's thread and that it never ran. Called inside a door's
+  // scope, which holds the plug-in (see ICanvas::ICallScope).
   void* AttachEditor(void* parentWindow) override;
   // On the editor's thread, from whichever thread it is called (see
   // Threads above).

@@ -52,6 +52,10 @@ void* IApiBase::AttachEditor(void* parentWindow) {
   if (EditorOpenOnAnotherThread()) return nullptr;
   // What an ended thread left of its editor goes before a new one opens.
   if (mEditorShown.load(std::memory_order_acquire) && !OnUserInterfaceThread()) DetachEditor();
+  // So do closes left for an editor's thread that never ran them (it stopped
+  // pumping, then ended or closed that editor itself): they were asked for
+  // the editor open then, and a later tick must not take them for this one.
+  RunEditorThreadWork();
   AdoptUserInterfaceThread();
   // Shown from here on, so that a close from another thread comes here.
   mEditorShown.store(true, std::memory_order_release);

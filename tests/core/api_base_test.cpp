@@ -19,6 +19,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "tests/graphics/null_canvas.h"
 #include "tests/support/host_thread.h"
 #include "tests/support/message_pump.h"
 
@@ -766,6 +767,55 @@ TEST(ApiBase, AThreadThatHasEndedIsNeverTakenForTheUserInterfaceThread) {
   ASSERT_NE(untilLaterBack, 0) << "no thread id came back in " << count << " threads";
   EXPECT_FALSE(loaderIdBack);
   EXPECT_FALSE(taken);
+}
+
+// An editor whose graphics opens no window: its thread learns of a close
+// asked for on another thread only at its tick.
+class WindowlessEditorProbe : public RecordingPlugin {
+public:
+  WindowlessEditorProbe() {
+    SetGraphicsFactory([this] { return new canvas::test::NullCanvas(this, 250, 160, 60, 1.0f); });
+  }
+  void OnEditorTick() override { ++ticks; }
+  std::atomic<int> ticks{0};
+};
+
+// The editor's thread stops pumping while a close from another thread waits
+// for it, so the close is left to that thread, which then ends without ever
+// pumping again. The host opens the editor anew on a second thread: the close
+// was asked for the editor that went with the first thread, and the second
+// thread's ticks leave the new one open.
+TEST(ApiBase, ACloseLeftToAnEditorThreadThatEndedNeverClosesALaterEditor) {
+  WindowlessEditorProbe* p = nullptr;
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(release, nullptr);
+  std::atomic<bool> opened{false};
+  std::thread first([&] {
+    p = new WindowlessEditorProbe();
+    p->StartEditorTimer();
+    p->AttachEditor(nullptr);
+    opened = true;
+    WaitForSingleObject(release, INFINITE);
+  });
+  ASSERT_TRUE(test::WaitUntil("the editor on the first thread", [&] { return opened.load(); }));
+  ASSERT_TRUE(p->EditorShown());
+  p->DetachEditor();  // returns after IApiBase::kEditorThreadWaitMs
+  EXPECT_TRUE(p->EditorShown()) << "the close was not left to the editor's thread";
+  SetEvent(release);
+  first.join();
+  CloseHandle(release);
+
+  test::HostThread second([] {}, true);
+  ASSERT_TRUE(second.WaitJobDone());
+  ASSERT_TRUE(second.Run([&] { p->AttachEditor(nullptr); }));
+  ASSERT_TRUE(p->EditorShown());
+  const int ticks = p->ticks.load();
+  EXPECT_TRUE(test::WaitUntil("ticks on the second thread", [&] { return p->ticks.load() >= ticks + 3; }));
+  EXPECT_TRUE(p->EditorShown()) << "the close asked for the first thread's editor closed the second's";
+  EXPECT_TRUE(second.Run([&] {
+    p->DetachEditor();
+    delete p;
+  }));
 }
 
 TEST(ApiBase, StopEditorTimerIsSafeToRepeat) {
