@@ -180,10 +180,11 @@ public:
   // takes a plug-in still alive: one whose last release has begun on
   // another thread is not held, and the tick does nothing), so a host may
   // release it, or close the editor, inside any call the tick makes;
-  // nothing of it is touched after the scope ends. When the plug-in has an editor, the
-  // parameter-update queue goes to PushParamValue (real values). Then every
-  // marked IUserInterfaceTask runs (the base's: when an update was dropped
-  // since the last tick, every parameter's current value follows). Then,
+  // nothing of it is touched after the scope ends. When the plug-in has an
+  // editor, the parameter-update queue goes to PushParamValue (real
+  // values). Then every marked IUserInterfaceTask runs (the base's: when an
+  // update was dropped since the last tick, every parameter's current value
+  // follows; and the work other threads left for the editor's thread). Then,
   // with an editor, the MIDI queue goes to PushMidiToEditor and the SysEx
   // queue to PushSysExToEditor. Each queue drains what was waiting when it
   // started. Always ends with OnEditorTick. A tick on any thread but the

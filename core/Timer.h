@@ -22,8 +22,9 @@
 // - No lock of the framework is held while a callback runs: the process-wide
 //   timer list is locked only to find the callback, and the callback is kept
 //   alive by a count of its own. So a callback may schedule, cancel or delete
-//   any timer (its own included), build and release plug-in instances, call
-//   a host, and wait for other threads that do the same.
+//   any timer (its own included), build and release plug-in instances and
+//   call a host, and it may wait for another thread that does so with other
+//   timers (never for one cancelling or deleting its own, above).
 // - A callback is not re-entered: a tick of the same timer that arrives while
 //   its callback runs a nested message loop is skipped.
 // - The caller owns the returned timer and deletes it to stop it for good.

@@ -122,7 +122,8 @@ private:
   IVST3Binding* mPlugin;
   // Set on the editor's thread, cleared by whichever thread closes it.
   std::atomic<bool> mEditorOpen{false};
-  // The host's screen scale, kept until the editor opens (0: none given).
+  // The host's content scale as a screen scale (0: none given): the editor
+  // opens at it (IVST3Binding::BuildEditorGraphics) and keeps it.
   int32_t mHostScale = 0;
 };
 
