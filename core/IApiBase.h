@@ -66,14 +66,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "core/IEditorThreadWork.h"
 #include "core/IHandoffQueue.h"
 #include "core/IMidiShortMessage.h"
 #include "core/IParamUpdate.h"
 #include "core/IPluginBase.h"
 #include "core/IPluginDescriptor.h"
-#include "core/ISectionLock.h"
 #include "core/IStateBuffer.h"
 #include "core/IStringBuffer.h"
 #include "core/ISysExPacket.h"
@@ -297,28 +296,22 @@ private:
   // Whether an editor is open; written on the user-interface thread.
   std::atomic<bool> mEditorShown{false};
 
-  // Work left for the editor's thread.
-  struct IEditorThreadWork;
   // Runs work where the open editor lives. At once when no editor is open,
   // or this is its thread, or its thread has ended (true). Otherwise the
-  // editor's thread runs it: woken by a message sent to the editor's window
-  // (a thread takes sent messages in whatever message loop it runs, a
-  // modal one too), or, without a window, at its next tick; this returns
-  // once it ran there (true), taking the messages other threads send to the
-  // caller meanwhile. The plug-in is held until the work has run. A thread
-  // that does not answer within kEditorThreadWaitMs keeps the work for when
-  // it pumps again (false): nothing the work touches goes meanwhile, and the
-  // module stays loaded for the rest of the process, as it does after any
-  // work done on the editor's thread for another (that thread may still be
-  // returning through the plug-in's code). work touches nothing of the
-  // caller's stack. Call it under no framework lock.
+  // work is left to the editor's thread (IEditorThreadWork), and this
+  // returns once it ran (true), or after kEditorThreadWaitMs, the work kept
+  // for when that thread pumps again (false). The plug-in is held until the
+  // work has run, so nothing the work touches goes meanwhile, and the module
+  // stays loaded for the rest of the process, as it does after any work done
+  // on the editor's thread for another (that thread may still be returning
+  // through the plug-in's code). work touches nothing of the caller's stack.
+  // Call it under no framework lock.
   bool RunOnEditorThread(std::function<void()> work);
 
   // A handle of the editor's thread when an editor is open on another thread
   // than the caller's (the caller closes it), else null.
   void* OtherEditorThread() const;
-  ISectionLock mEditorWorkLock;
-  std::vector<std::shared_ptr<IEditorThreadWork>> mEditorWork;  // under the lock
+  IEditorThreadWork mEditorWork;
   // The tick's turn at the work, when the window could not be reached.
   IUserInterfaceTask mEditorWorkTask{*this, [this](IUserInterfaceTask::ERun) {
     RunEditorThreadWork();
