@@ -104,8 +104,10 @@ public:
 private:
   // The stream hooks keep their places among the hooks but are private: the
   // processor alone calls them, where a change is applied (above), never
-  // beside a block and on whichever thread applies it. Products override
-  // them; the bindings reach them only through ChangeStream.
+  // beside a block and on whichever thread applies it: the audio thread
+  // between two blocks, or a set-up call's thread under the set-up path's own
+  // lock. So a hook neither allocates, waits nor calls the host. Products
+  // override them; the bindings reach them only through ChangeStream.
   // The stream restarts (new sample rate or block size, switch-off).
   virtual void OnStreamReset();
   virtual void OnActiveChange(bool active);

@@ -2,9 +2,10 @@
 // IUserInterfaceTask: work that belongs to the plug-in's user-interface thread
 // (the editor's controls, the host calls a host takes only there) and that
 // any thread may ask for: done on the user-interface thread at once, marked
-// for the editor tick anywhere else. The base (the editor's values after a
-// dropped update), the VST 3 binding (the host's preset notice) and the
-// product (the strip's title) each keep one.
+// for the editor tick anywhere else. The base keeps two (the editor's values
+// after a dropped update, and the work other threads left for the editor's
+// thread), the VST 3 binding one (the host's preset notice) and the product
+// one (the strip's title).
 //
 // A task is a member of the plug-in object and lists itself with the
 // object's IApiBase when it is constructed.

@@ -21,14 +21,6 @@ using namespace tessivo_test;
 
 namespace {
 
-// The line's length for a sample rate: 1024 up to 22050 Hz, doubled with
-// every doubling of the rate up to 8192.
-int32_t LineLengthFor(double rate) {
-  int32_t n = 1024;
-  for (double top = 22050; rate > top && n < 8192; top *= 2) n *= 2;
-  return n;
-}
-
 class ReferenceEngine {
 public:
   // The parameters' values as the plug-in holds them. They are read at run

@@ -17,6 +17,14 @@ constexpr double kSemitone = 1.0594631;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 
+// The line's length for a sample rate: 1024 up to 22050 Hz, doubled with
+// every doubling of the rate up to 8192.
+inline int32_t LineLengthFor(double rate) {
+  int32_t n = 1024;
+  for (double top = 22050; rate > top && n < 8192; top *= 2) n *= 2;
+  return n;
+}
+
 // A real value on parameter index, then the handler, as a host's change does.
 inline void ChangeParam(Tessivo& plugin, int32_t index, double value) {
   plugin.GetParam(index)->Set(value);

@@ -26,6 +26,7 @@
 #include "api/vst2/VST2Interface.h"
 #include "plugin/Tessivo.h"
 #include "tests/plugin/allocation_counter.h"
+#include "tests/plugin/tessivo_support.h"
 #include "tests/plugin/watched_tessivo.h"
 #include "tests/support/wait.h"
 
@@ -33,6 +34,7 @@ namespace vst2test {
 namespace {
 
 using tessivo_test::AllocationCounter;
+using tessivo_test::LineLengthFor;
 using tessivo_test::TWatchedTessivo;
 
 constexpr double kRates[] = {22050.0, 44100.0, 88200.0, 96000.0, 192000.0};
@@ -40,8 +42,6 @@ constexpr intptr_t kBlockSizes[] = {512, 64, 4096, 1000, 128, 2048};
 // Host blocks shorter and longer than any block size announced.
 constexpr int32_t kHostBlocks[] = {512, 37, 4096, 1000, 8000, 64};
 constexpr int32_t kLongestHostBlock = 8000;
-
-int32_t LineLengthFor(double rate) { return rate <= 22050 ? 1024 : rate <= 44100 ? 2048 : rate <= 88200 ? 4096 : 8192; }
 
 // A host whose answers a test scripts: what happens on the audio thread
 // inside a block's audioMasterGetTime and audioMasterGetCurrentProcessLevel

@@ -30,6 +30,7 @@
 #include "tests/hosts/vst3/PluginInstance.h"
 #include "tests/hosts/vst3/PluginModule.h"
 #include "tests/plugin/allocation_counter.h"
+#include "tests/plugin/tessivo_support.h"
 #include "tests/plugin/watched_tessivo.h"
 #include "tests/support/wait.h"
 
@@ -234,7 +235,7 @@ TEST(SetupWhileProcessing, SetUpsThatAreTakenNeverMeetARunningBlock) {
   EXPECT_EQ(nonFinite, 0);
   EXPECT_EQ(allocations, 0) << "the audio thread allocated";
   EXPECT_EQ(frees, 0) << "the audio thread freed";
-  EXPECT_EQ(plugin->LineLength, lastRate <= 22050 ? 1024 : lastRate <= 44100 ? 2048 : lastRate <= 88200 ? 4096 : 8192);
+  EXPECT_EQ(plugin->LineLength, tessivo_test::LineLengthFor(lastRate));
   EXPECT_EQ(plugin->BlockSize(), lastBlock);
 
   ASSERT_EQ(plugin->setProcessing(false), kResultOk);
