@@ -39,8 +39,10 @@
 // inside such a call; the canvas, its controls and its delegate stay until
 // that code has returned.
 //
-// Threads: user-interface thread only. The resource operations lock the
-// caches they use (SharedCaches.h); nothing else here locks.
+// Threads: user-interface thread only (the editor's thread), but for a call
+// scope taken from the delegate, which any thread may take (see Lifetime).
+// The resource operations lock the caches they use (SharedCaches.h);
+// nothing else here locks.
 
 #include <cstddef>
 #include <cstdint>

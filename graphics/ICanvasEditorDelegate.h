@@ -36,8 +36,10 @@
 // through IControl::TakeValueFromDelegate, which never calls the host back
 // and is ignored by a control being dragged.
 //
-// Threads: user-interface thread only. Values produced on the audio thread
-// arrive here through the queues the editor timer drains.
+// Threads: the editor's operations run on the user-interface thread (the
+// editor's thread); the holds and OnEditorThread answer on any thread.
+// Values produced on the audio thread arrive here through the queues the
+// editor timer drains.
 
 #include <cstdint>
 #include <functional>

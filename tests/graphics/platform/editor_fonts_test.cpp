@@ -176,7 +176,7 @@ TEST(EditorFonts, EmbeddedFontDrawsTextAndDressesTheTextField) {
 // draws it. The Windows layer registers each (GDI takes them), the back-end
 // refuses them, so InstallFont answers false and keeps nothing, and the
 // editor goes on painting with its own font.
-TEST(EditorFonts, FontsTheRasteriserWouldReadPastAreRefusedAndTheEditorPaintsOn) {
+TEST(EditorFonts, FontsTheRasteriserWouldReadOrWritePastAreRefusedAndTheEditorPaintsOn) {
   const std::vector<uint8_t> roboto = EmbeddedFont("Roboto-Regular.ttf");
   ASSERT_FALSE(roboto.empty());
   // Each of a family of its own ("DamagA", "DamagB", ...), so that GDI

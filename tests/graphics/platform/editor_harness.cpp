@@ -86,15 +86,17 @@ void EditorHarness::Wheel(int x, int y, int amount) {
 
 void EditorHarness::Drain() { EXPECT_TRUE(PumpPostedMessages()); }
 
-int EditorWindowCount() {
-  int count = 0;
+std::vector<HWND> EditorWindows() {
+  std::vector<HWND> editors;
   for (HWND window : plugkit::test::ProcessWindows()) {
     char name[32] = {};
     GetClassNameA(window, name, sizeof name);
-    count += std::string(name) == "TPlugWndClass";
+    if (std::string(name) == "TPlugWndClass") editors.push_back(window);
   }
-  return count;
+  return editors;
 }
+
+int EditorWindowCount() { return static_cast<int>(EditorWindows().size()); }
 
 int CursorCount() {
   const int shown = ShowCursor(TRUE);

@@ -115,7 +115,8 @@ MessageWindow& SharedParent();
 // without one).
 std::vector<Rgba8> ReadMainFramebuffer(ICanvasWin& editor);
 
-// The number of windows of class "TPlugWndClass" in this process.
+// The windows of class "TPlugWndClass" in this process, and their number.
+std::vector<HWND> EditorWindows();
 int EditorWindowCount();
 // Threads of this process (the leak checks' count).
 using plugkit::test::ThreadCount;

@@ -5,9 +5,10 @@
 // program runs with Wine's heap filling freed blocks, so a read of freed
 // memory faults), the host sees one end for each begin, and the editor opens
 // again. A host that deletes the plug-in (effClose) while the strip's Save
-// dialog is open. Also the pointer's side of a drag: a change of screen
-// scale, and the button that began the press let go of while another is
-// held.
+// dialog is open, or from inside a call the plug-in makes to it while one
+// of the host's own calls runs (its effEditClose, its effEditOpen). Also the
+// pointer's side of a drag: a change of screen scale, and the button that
+// began the press let go of while another is held.
 #if defined(TESSIVO_EDITOR_WINDOW)
 
 #include <windows.h>

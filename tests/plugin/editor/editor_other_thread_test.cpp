@@ -15,23 +15,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/vst2/VST2Entry.h"
 #include "tests/graphics/platform/editor_harness.h"
 #include "tests/plugin/editor/editor_fixture.h"
 #include "tests/support/host_thread.h"
 #include "tests/support/poisoned.h"
-#include "tests/support/process_objects.h"
 #include "tests/support/wait.h"
 
 namespace {
 
 using namespace tessivo_editor_test;
 using plugkit::canvas::test::EditorWindowCount;
+using plugkit::canvas::test::EditorWindows;
 using plugkit::test::WaitUntil;
 using PoisonedTessivo = plugkit::test::Poisoned<Tessivo>;
 
@@ -40,22 +41,15 @@ constexpr int kNextX = 212, kNextY = 15;
 
 // Windows of the editor's class without an editor behind them.
 int DeadEditorWindows() {
-  int dead = 0;
-  for (HWND window : plugkit::test::ProcessWindows()) {
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::string(name) == "TPlugWndClass" && GetWindowLongPtrA(window, GWLP_USERDATA) == 0) ++dead;
-  }
-  return dead;
+  const std::vector<HWND> windows = EditorWindows();
+  return static_cast<int>(std::count_if(windows.begin(), windows.end(),
+                                         [](HWND w) { return GetWindowLongPtrA(w, GWLP_USERDATA) == 0; }));
 }
 
 // The editor's window that is visible, or null.
 HWND ShownEditorWindow() {
-  for (HWND window : plugkit::test::ProcessWindows()) {
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::string(name) == "TPlugWndClass" && IsWindowVisible(window)) return window;
-  }
+  for (HWND window : EditorWindows())
+    if (IsWindowVisible(window)) return window;
   return nullptr;
 }
 

@@ -15,7 +15,8 @@ if(TARGET tessivo_vst2_product)
   endif()
   # The editor in a real window, opened through the effect record as a host
   # opens it, in a parent window of the Windows layer's tests, with its
-  # dialogs answered by the same tests' dialog closer.
+  # dialogs answered by the same tests' dialog closer, beside the same tests'
+  # host that draws with an OpenGL context of its own.
   if(TARGET plugkit_platform)
     target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/graphics/platform/message_window.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/graphics/platform/editor_harness.cpp
