@@ -19,7 +19,10 @@
 //   closes the editor and stops every call to the host and the editor tick
 //   at once, but the delete waits until the outermost call has returned
 //   (the last ReleaseEditorHold). The host must not use the record after
-//   effClose in either case.
+//   effClose in either case. An effClose whose wait for the editor's thread
+//   ran out (IApiBase, "The editor's thread") leaves the tick running there:
+//   it takes the close when that thread pumps again, and the object goes
+//   then.
 // - Chunks handed to the host by effGetChunk stay owned here and valid until
 //   the next effGetChunk of the same kind (bank or program) or effClose; no
 //   other opcode changes their bytes.

@@ -59,7 +59,10 @@ void IVST2Binding::Close() {
   if (mClosed.exchange(true, std::memory_order_relaxed)) return;
   // No tick from now on; one that runs (holding the object) on the
   // user-interface thread while the host closes on another is waited for.
-  StopEditorTimer();
+  // Unless the editor's thread did not take the close in time: its tick
+  // takes it when that thread pumps again (the close holds the object till
+  // then), and the destructor stops the timer.
+  if (!EditorShown()) StopEditorTimer();
   // The host's own hold: the call that delivered effClose still holds the
   // object, which goes when the outermost call running returns.
   ReleaseEditorHold();

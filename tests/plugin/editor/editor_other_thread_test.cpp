@@ -174,7 +174,8 @@ TEST(EditorOtherThread, ASecondThreadsOpenIsRefusedAndTheOpenEditorGoesOn) {
 
 // The editor's thread no longer pumps when the host closes from another
 // thread: it has ended (its windows went with it), or it waits for longer
-// than the close waits for it, then pumps again. Nothing runs on a deleted
+// than the close waits for it (a host's thread waiting for the worker that
+// closes), then pumps again. Nothing runs on a deleted
 // object meanwhile or later, the plug-in goes once its close has run, and
 // the next editor opens.
 TEST(EditorOtherThread, AnEditorWhoseThreadNoLongerPumpsLeavesNothingBehind) {
@@ -191,8 +192,11 @@ TEST(EditorOtherThread, AnEditorWhoseThreadNoLongerPumpsLeavesNothingBehind) {
     EXPECT_EQ(PoisonedTessivo::Deleted(), deleted + 1);
     EXPECT_TRUE(PoisonedTessivo::Untouched(deleted));
   }
-  {
-    SCOPED_TRACE("the editor's thread waits, then pumps again");
+  // effEditClose, or effClose, whose wait for the editor's thread ends
+  // first: the close is left to that thread, and its tick takes it there.
+  for (const int32_t close : {effEditClose, effClose}) {
+    SCOPED_TRACE(close == effEditClose ? "effEditClose while the editor's thread waits, then pumps again"
+                                       : "effClose while the editor's thread waits, then pumps again");
     UiThread ui;
     AEffect* effect = ui.NewInstance();
     ASSERT_NE(effect, nullptr);
@@ -206,13 +210,16 @@ TEST(EditorOtherThread, AnEditorWhoseThreadNoLongerPumpsLeavesNothingBehind) {
     ASSERT_TRUE(WaitUntil("the editor's thread to wait", [&] { return waiting.load(); }));
     const int deleted = PoisonedTessivo::Deleted();
     // Answered without waiting for ever; the close is the thread's to do.
-    EXPECT_EQ(effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f), 1);
+    intptr_t answer = -1;
+    std::thread([&] { answer = effect->dispatcher(effect, close, 0, 0, nullptr, 0.0f); }).join();
+    EXPECT_EQ(answer, close == effEditClose ? 1 : 0);
     EXPECT_EQ(EditorWindowCount(), 1) << "nothing of the editor was touched from here";
     SetEvent(resume);
     EXPECT_TRUE(WaitUntil("the editor's thread to close it", [] { return EditorWindowCount() == 0; }));
     EXPECT_EQ(DeadEditorWindows(), 0);
-    std::thread([effect] { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); }).join();
-    EXPECT_EQ(PoisonedTessivo::Deleted(), deleted + 1);
+    if (close == effEditClose)
+      std::thread([effect] { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); }).join();
+    EXPECT_TRUE(WaitUntil("the plug-in to go", [&] { return PoisonedTessivo::Deleted() == deleted + 1; }));
     EXPECT_TRUE(PoisonedTessivo::Untouched(deleted));
     CloseHandle(resume);
     EXPECT_TRUE(ui.Thread().WaitPumped(3));
