@@ -69,7 +69,12 @@ tresult PLUGIN_API IVST3View::attached(void* parent, FIDString type) {
   // One editor, one window: a second attach (of this view or another one,
   // on this thread or another) while it is open would open the same
   // graphics twice. The open one stays where it is.
-  if (mEditorOpen || mPlugin->EditorOpenOnAnotherThread() || mPlugin->EditorGraphics()) return kResultFalse;
+  if (mEditorOpen || mPlugin->EditorOpenOnAnotherThread()) return kResultFalse;
+  // Closes that other threads left for this one, which it has not taken yet
+  // (it did not pump in time), were asked for the editor open then: they go
+  // before the editor counts as open here.
+  mPlugin->RunEditorThreadWork();
+  if (mPlugin->EditorGraphics()) return kResultFalse;
 
   // This view shows the editor from the start: the window asks for its size
   // while it opens, and the request belongs to this view's frame; the editor

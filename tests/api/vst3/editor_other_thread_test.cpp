@@ -148,5 +148,50 @@ TEST_F(VST3EditorOtherThread, ASecondThreadsAttachIsRefusedAndTheOpenEditorStays
   second.Run([&] { DestroyWindow(parents[1]); });
 }
 
+// The host's user-interface thread waits for a worker that removes and
+// releases the view, for longer than the removal waits for that thread (the
+// close is left to it), and then at once attaches a new view there, before
+// any tick: the left close goes first, the new view opens, and the old
+// editor's window is gone.
+TEST_F(VST3EditorOtherThread, AViewAttachedRightAfterACloseLeftToItsThreadOpens) {
+  HostThread ui([] {}, true);
+  HWND parent = ParentOn(ui);
+  ASSERT_NE(parent, nullptr);
+  std::unique_ptr<PluginInstance> instance;
+  IPlugView* view = nullptr;
+  tresult attached = kResultFalse;
+  ui.Run([&] {
+    instance = PluginInstance::Create(*module, tessivo.cid, host, &error);
+    view = instance ? instance->Controller()->createView(ViewType::kEditor) : nullptr;
+    if (view) attached = view->attached(parent, kPlatformTypeHWND);
+  });
+  ASSERT_TRUE(view) << error;
+  ASSERT_EQ(attached, kResultOk);
+
+  IPlugView* next = nullptr;
+  ui.Run([&] {
+    std::thread([&] {
+      view->removed();
+      view->release();
+    }).join();
+    next = instance->Controller()->createView(ViewType::kEditor);
+    attached = next ? next->attached(parent, kPlatformTypeHWND) : kInvalidArgument;
+  });
+  EXPECT_EQ(attached, kResultOk) << "the next view opens";
+  EXPECT_EQ(EditorWindowCount(), 1);
+  EXPECT_TRUE(ui.WaitPumped(3));
+  EXPECT_EQ(EditorWindowCount(), attached == kResultOk ? 1 : 0) << "no later tick closes the new editor";
+
+  ui.Run([&] {
+    if (next) {
+      next->removed();
+      next->release();
+    }
+    instance.reset();
+    DestroyWindow(parent);
+  });
+  EXPECT_EQ(EditorWindowCount(), 0);
+}
+
 } // namespace
 } // namespace vst3test
