@@ -38,8 +38,10 @@
 //   draw scale remembered at the last close) and opens its window inside
 //   parent. kResultFalse, with nothing left behind (the graphics is deleted),
 //   when the plug-in has no editor, no graphics could be built, the window did
-//   not open, or the editor is already open; kResultFalse too for other
-//   window types and kInvalidArgument for a null parent. The thread it opens
+//   not open, or the editor is already open (closes that other threads left
+//   for this thread, and that it has not taken yet, go first: the editor
+//   they close does not count); kResultFalse too for other window types and
+//   kInvalidArgument for a null parent. The thread it opens
 //   the editor on becomes the plug-in's user-interface thread (see
 //   IApiBase), as createView's thread did.
 // - removed: closes the editor this view opened, remembering its size and

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "core/IApiBase.h"
@@ -740,7 +741,8 @@ TEST(ApiBase, TheThreadThatShowsTheEditorTakesTheTicksOver) {
 // never mistaken for a thread that came later with its id: threads are made
 // until the id of one that ended after the loader came back (ids come back
 // in the order they were freed, so the loader's would have come first),
-// and as many again.
+// and as many again. Any such id will do: other programs on the same Wine
+// server take freed ids too, and may keep a given one for good.
 TEST(ApiBase, AThreadThatHasEndedIsNeverTakenForTheUserInterfaceThread) {
   RecordingPlugin* made = nullptr;
   test::HostThread loader([&made] { made = new RecordingPlugin(); }, false);
@@ -748,8 +750,8 @@ TEST(ApiBase, AThreadThatHasEndedIsNeverTakenForTheUserInterfaceThread) {
   const DWORD loaderId = loader.Id();
   loader.Stop();
   std::unique_ptr<RecordingPlugin> p(made);
-  DWORD laterId = 0;
-  std::thread([&laterId] { laterId = GetCurrentThreadId(); }).join();
+  // The ids of this test's threads that ended after the loader.
+  std::unordered_set<DWORD> endedLater;
 
   bool loaderIdBack = false, taken = false;
   int count = 0, untilLaterBack = 0;
@@ -762,7 +764,7 @@ TEST(ApiBase, AThreadThatHasEndedIsNeverTakenForTheUserInterfaceThread) {
     }).join();
     loaderIdBack |= id == loaderId;
     taken |= ui;
-    if (id == laterId && untilLaterBack == 0) untilLaterBack = count + 1;
+    if (!endedLater.insert(id).second && untilLaterBack == 0) untilLaterBack = count + 1;
   }
   ASSERT_NE(untilLaterBack, 0) << "no thread id came back in " << count << " threads";
   EXPECT_FALSE(loaderIdBack);
