@@ -3,7 +3,9 @@
 // the background do: the worker removes and releases the view, then the
 // component. The editor's window goes on its own thread before those calls
 // return, no window of the editor's class is left, and the next view opens
-// there. A second thread's view is refused while the editor is open.
+// there, also at once after a close that the window's thread, busy waiting
+// for the worker, had left to itself. A second thread's view is refused
+// while the editor is open.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -48,6 +50,20 @@ protected:
       return nullptr;
     return parent;
   }
+  // A new instance made on thread, its editor shown there in a view
+  // attached to parent: the view, or null on failure.
+  IPlugView* ShowOn(HostThread& thread, HWND parent, std::unique_ptr<PluginInstance>& instance) {
+    IPlugView* view = nullptr;
+    thread.Run([&] {
+      instance = PluginInstance::Create(*module, tessivo.cid, host, &error);
+      view = instance ? instance->Controller()->createView(ViewType::kEditor) : nullptr;
+      if (view && view->attached(parent, kPlatformTypeHWND) != kResultOk) {
+        view->release();
+        view = nullptr;
+      }
+    });
+    return view;
+  }
 
   std::string error;
   std::unique_ptr<PluginModule> module;
@@ -59,19 +75,10 @@ TEST_F(VST3EditorOtherThread, AViewAndItsPluginClosedOnAWorkerCloseTheEditorOnIt
   HostThread ui([] {}, true);
   HWND parent = ParentOn(ui);
   ASSERT_NE(parent, nullptr);
-  // An instance made on the user-interface thread, with its editor shown
-  // there; null on failure.
   std::unique_ptr<PluginInstance> instance;
   IPlugView* view = nullptr;
   const auto show = [&] {
-    ui.Run([&] {
-      instance = PluginInstance::Create(*module, tessivo.cid, host, &error);
-      view = instance ? instance->Controller()->createView(ViewType::kEditor) : nullptr;
-      if (view && view->attached(parent, kPlatformTypeHWND) != kResultOk) {
-        view->release();
-        view = nullptr;
-      }
-    });
+    view = ShowOn(ui, parent, instance);
     return view != nullptr;
   };
 
@@ -158,17 +165,11 @@ TEST_F(VST3EditorOtherThread, AViewAttachedRightAfterACloseLeftToItsThreadOpens)
   HWND parent = ParentOn(ui);
   ASSERT_NE(parent, nullptr);
   std::unique_ptr<PluginInstance> instance;
-  IPlugView* view = nullptr;
-  tresult attached = kResultFalse;
-  ui.Run([&] {
-    instance = PluginInstance::Create(*module, tessivo.cid, host, &error);
-    view = instance ? instance->Controller()->createView(ViewType::kEditor) : nullptr;
-    if (view) attached = view->attached(parent, kPlatformTypeHWND);
-  });
+  IPlugView* view = ShowOn(ui, parent, instance);
   ASSERT_TRUE(view) << error;
-  ASSERT_EQ(attached, kResultOk);
 
   IPlugView* next = nullptr;
+  tresult attached = kResultFalse;
   ui.Run([&] {
     std::thread([&] {
       view->removed();
