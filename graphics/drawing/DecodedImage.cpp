@@ -31,7 +31,8 @@ bool IDecodedImage::AcceptsHeader(const void* bytes, int32_t size, int32_t maxSi
   if (!jpeg.TablesFit) return false;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(in, size, &w, &h, &channels)) return false;
-  return SizeAllowed(w, h, maxSide) && (!jpeg.IsJpeg || jpeg.CodedDataCoversUnits());
+  return SizeAllowed(w, h, maxSide) &&
+         (!jpeg.IsJpeg || (jpeg.CodedDataCoversUnits() && jpeg.ScanBlocks <= kMaxScanBlocks));
 }
 
 bool IDecodedImage::Decode(const void* bytes, int32_t size, int32_t maxSide) {
