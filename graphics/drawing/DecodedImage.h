@@ -7,7 +7,9 @@
 // neither, are damaged or cut short, or that AcceptsHeader refuses: a file
 // is screened by what its header and marker segments say before a single
 // pixel of it is decoded, so a few hundred bytes that declare a huge
-// picture cost nothing. Every read stays within the size bytes given.
+// picture cost nothing. Every read stays within the size bytes given, and
+// no block the decoder takes is larger than the picture needs
+// (DecoderHeap.h): data that unpacks to more is refused when it does.
 //
 // Ownership: the object owns its pixels (freed with it or by the next
 // Decode). Threads: any thread; one object is used by one thread at a time.

@@ -136,6 +136,10 @@ std::vector<ImageCase> Cases() {
        }(), Outcome::Refused},
       {"PNG bit depth 7", PngWith(24, 7, 1), Outcome::Refused},
       {"PNG image data longer than the file", PngWith(33, 0x7FFFFFF0), Outcome::Refused},
+      // Zeros unpacking to a little more than the picture's 68 bytes, and to
+      // 64 MiB: the decoder would unpack all of it before it looked.
+      {"PNG 4 x 4 whose data unpacks to 259 bytes", PngUnpackingTo(4, 4, 1), Outcome::Decoded, 4, 4},
+      {"PNG 4 x 4 whose data unpacks to 64 MiB", PngUnpackingTo(4, 4, 260104), Outcome::Refused},
       {"JPEG 0 wide", JpegOfSize(0, 16), Outcome::Refused},
       {"JPEG 0 high", JpegOfSize(16, 0), Outcome::Refused},
       {"JPEG 65535 x 65535", JpegOfSize(65535, 65535), Outcome::Refused},
