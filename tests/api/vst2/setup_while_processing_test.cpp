@@ -138,6 +138,20 @@ std::vector<float> FreshRender(double rate, intptr_t blockSize, int32_t frames, 
   return Render(fresh.EffectRecord(), frames, block);
 }
 
+// The record's three process entries, and one block through the entry given
+// (the double one takes the double buffers, the others the float ones).
+enum class Entry { Replacing, DoubleReplacing, Accumulating };
+constexpr Entry kEntries[] = {Entry::Replacing, Entry::DoubleReplacing, Entry::Accumulating};
+
+void ProcessThrough(AEffect* effect, Entry entry, float** inputs, float** outputs, double** doubleInputs,
+                    double** doubleOutputs, int32_t frames) {
+  switch (entry) {
+  case Entry::Replacing: effect->processReplacing(effect, inputs, outputs, frames); break;
+  case Entry::DoubleReplacing: effect->processDoubleReplacing(effect, doubleInputs, doubleOutputs, frames); break;
+  case Entry::Accumulating: effect->process(effect, inputs, outputs, frames); break;
+  }
+}
+
 // An audio thread that runs replacing blocks of one host block size until
 // told to stop, counting what matters to the tests.
 class TAudioThread {
@@ -414,8 +428,7 @@ TEST(SetupWhileProcessing, AnAudioThreadEndedInsideABlockLeavesNothingHeld) {
 // after the delete (it is kept poisoned).
 TEST(SetupWhileProcessing, AClosedPlugInGoesWhenTheRunningBlockReturns) {
   using PoisonedTessivo = plugkit::test::Poisoned<Tessivo>;
-  enum class Entry { Replacing, DoubleReplacing, Accumulating };
-  for (Entry entry : {Entry::Replacing, Entry::DoubleReplacing, Entry::Accumulating})
+  for (Entry entry : kEntries)
     for (bool fromAnotherThread : {false, true}) {
       SCOPED_TRACE(testing::Message() << "entry " << static_cast<int>(entry)
                                       << (fromAnotherThread ? ", closed on another thread" : ", closed inside"));
@@ -456,11 +469,7 @@ TEST(SetupWhileProcessing, AClosedPlugInGoesWhenTheRunningBlockReturns) {
       std::vector<double> outD[2] = {std::vector<double>(kFrames, 9.0), std::vector<double>(kFrames, 9.0)};
       double* inputsD[2] = {inD[0].data(), inD[1].data()};
       double* outputsD[2] = {outD[0].data(), outD[1].data()};
-      switch (entry) {
-      case Entry::Replacing: effect->processReplacing(effect, inputs, outputs, kFrames); break;
-      case Entry::DoubleReplacing: effect->processDoubleReplacing(effect, inputsD, outputsD, kFrames); break;
-      case Entry::Accumulating: effect->process(effect, inputs, outputs, kFrames); break;
-      }
+      ProcessThrough(effect, entry, inputs, outputs, inputsD, outputsD, kFrames);
 
       EXPECT_TRUE(closeReturned);
       EXPECT_EQ(deletedInside, 0) << "deleted while its block ran";
@@ -484,8 +493,7 @@ TEST(SetupWhileProcessing, AClosedPlugInGoesWhenTheRunningBlockReturns) {
 // entries leave silence in every output, the accumulating one adds nothing,
 // and the outer block goes on undisturbed.
 TEST(SetupWhileProcessing, ABlockThatMayNotRunLeavesSilence) {
-  enum class Entry { Replacing, DoubleReplacing, Accumulating };
-  for (Entry entry : {Entry::Replacing, Entry::DoubleReplacing, Entry::Accumulating}) {
+  for (Entry entry : kEntries) {
     SCOPED_TRACE(static_cast<int>(entry));
     TScriptedHost host;
     TWatchedTessivo* plugin = MakeWithHost(host);
@@ -505,11 +513,7 @@ TEST(SetupWhileProcessing, ABlockThatMayNotRunLeavesSilence) {
       float* outputs[2] = {innerOut[0].data(), innerOut[1].data()};
       double* dInputs[2] = {innerIn[0].data(), innerIn[1].data()};
       double* dOutputs[2] = {innerOutD[0].data(), innerOutD[1].data()};
-      switch (entry) {
-      case Entry::Replacing: effect->processReplacing(effect, inputs, outputs, kFrames); break;
-      case Entry::DoubleReplacing: effect->processDoubleReplacing(effect, dInputs, dOutputs, kFrames); break;
-      case Entry::Accumulating: effect->process(effect, inputs, outputs, kFrames); break;
-      }
+      ProcessThrough(effect, entry, inputs, outputs, dInputs, dOutputs, kFrames);
     };
     std::vector<float> out[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
     float* outputs[2] = {out[0].data(), out[1].data()};
