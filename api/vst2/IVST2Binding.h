@@ -11,18 +11,20 @@
 //   when an editor is open and then deletes the object through its virtual
 //   destructor. The record lives inside the object, so its address is valid
 //   exactly as long; the record's object field points back at the binding.
-// - Every host call into the object (the dispatcher, the parameter
-//   entries) holds it for its whole length, with the open editor on the
-//   editor's thread (ICanvas::ICallScope): an effClose that comes from
+// - Every host call into the object (the dispatcher, the parameter and the
+//   process entries) holds it for its whole length, with the open editor on
+//   the editor's thread (ICanvas::ICallScope): an effClose that comes from
 //   inside another call (the host answering one of the editor's calls, or a
-//   menu or dialog loop of the editor's, or the opening's own size request)
-//   closes the editor and stops every call to the host and the editor tick
-//   at once, but the delete waits until the outermost call has returned
-//   (the last ReleaseEditorHold). The host must not use the record after
-//   effClose in either case. An effClose whose wait for the editor's thread
-//   ran out (IApiBase, "The editor's thread") leaves the tick running there:
-//   it takes the close when that thread pumps again, and the object goes
-//   then.
+//   menu or dialog loop of the editor's, or the opening's own size request,
+//   or one of a block's host calls), or from another thread while a block
+//   runs, closes the editor and stops every call to the host and the editor
+//   tick at once, but the delete waits until the outermost call has
+//   returned (the last ReleaseEditorHold). The host must not use the record
+//   after effClose in either case. An audio thread that a host ends inside
+//   a block never lets go of its hold: the object then stays until the
+//   process ends. An effClose whose wait for the editor's thread ran out
+//   (IApiBase, "The editor's thread") leaves the tick running there: it
+//   takes the close when that thread pumps again, and the object goes then.
 // - Chunks handed to the host by effGetChunk stay owned here and valid until
 //   the next effGetChunk of the same kind (bank or program) or effClose; no
 //   other opcode changes their bytes.

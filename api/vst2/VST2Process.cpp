@@ -25,10 +25,16 @@ int32_t FramesOrZero(int32_t frames) { return frames > 0 ? frames : 0; }
 // Each block runs inside the processor's block scope. A block that may not
 // run (a set-up call is applying its change that moment) touches nothing:
 // the replacing entries leave silence, the accumulating one adds nothing.
+// Like every host call, a block holds the object to its end (ICallScope): a
+// host may send effClose from inside one of the block's own host calls, or
+// from another thread while the block runs, and the delete is then left to
+// the block's end. The hold is one atomic count: nothing waits, locks or
+// allocates.
 
 void VST2_CALL IVST2Binding::EffectProcess(AEffect* effect, float** inputs, float** outputs, int32_t frames) {
   IVST2Binding* binding = FromEffect(effect);
   if (binding == nullptr) return;
+  canvas::ICanvas::ICallScope call(*binding);
   {
     IBlockScope block(*binding);
     if (block.Runs()) {
@@ -43,6 +49,7 @@ void VST2_CALL IVST2Binding::EffectProcessReplacing(AEffect* effect, float** inp
                                                     int32_t frames) {
   IVST2Binding* binding = FromEffect(effect);
   if (binding == nullptr) return;
+  canvas::ICanvas::ICallScope call(*binding);
   {
     IBlockScope block(*binding);
     if (block.Runs()) {
@@ -59,6 +66,7 @@ void VST2_CALL IVST2Binding::EffectProcessDoubleReplacing(AEffect* effect, doubl
                                                           int32_t frames) {
   IVST2Binding* binding = FromEffect(effect);
   if (binding == nullptr) return;
+  canvas::ICanvas::ICallScope call(*binding);
   {
     IBlockScope block(*binding);
     if (block.Runs()) {

@@ -5,6 +5,7 @@
 
 #include "api/vst3/IVST3Binding.h"
 #include "core/IParam.h"
+#include "graphics/ICanvas.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -118,8 +119,14 @@ void IVST3Binding::ApplyHostParamChanges(IParameterChanges* changes) {
 
 // The audio and the events of a block run inside the processor's block
 // scope; a block that may not run (a set-up call is applying its change that
-// moment) leaves silence, and only its parameter changes are taken.
+// moment) leaves silence, and only its parameter changes are taken. Like
+// every host call, a block holds the object to its end (ICallScope, a
+// reference): a host whose last release comes while a block runs, from
+// inside the block's reading of its changes or events or from another
+// thread, deletes the object once the block has returned. Taking the
+// reference is one atomic count: nothing waits, locks or allocates.
 tresult PLUGIN_API IVST3Binding::process(ProcessData& data) {
+  canvas::ICanvas::ICallScope call(*this);
   ReadHostContext(data.processContext, mProcessMode.load(std::memory_order_relaxed));
   ApplyHostParamChanges(data.inputParameterChanges);
   IBlockScope block(*this);

@@ -7,7 +7,9 @@
 // neither, are damaged or cut short, or that AcceptsHeader refuses: a file
 // is screened by what its header and marker segments say before a single
 // pixel of it is decoded, so a few hundred bytes that declare a huge
-// picture cost nothing. Every read stays within the size bytes given.
+// picture cost nothing. Every read stays within the size bytes given, and
+// no block the decoder takes is larger than the picture needs
+// (DecoderHeap.h): data that unpacks to more is refused when it does.
 //
 // Ownership: the object owns its pixels (freed with it or by the next
 // Decode). Threads: any thread; one object is used by one thread at a time.
@@ -24,6 +26,12 @@ public:
   // 2 M), while the largest texture a driver makes (16384 x 16384, 1 GiB
   // decoded) takes seconds to decode.
   static constexpr int64_t kMaxPixels = 4096 * 4096;
+  // The most blocks of 8 x 8 a JPEG file's scans may decode together: 8 M,
+  // twice what the ten scans of a common progressive file of the largest
+  // picture in full colour decode (3.7 M), and well under a second of
+  // decoding. A file may repeat its scans, each a few bytes long, and have
+  // the whole picture decoded again for each.
+  static constexpr int64_t kMaxScanBlocks = kMaxPixels / 2;
 
   IDecodedImage() = default;
   ~IDecodedImage();
@@ -34,9 +42,10 @@ public:
   // marker segments alone: a PNG or JPEG header of a picture with sides of
   // 1 to maxSide (the driver's texture limit) and at most kMaxPixels
   // pixels; for a JPEG file, Huffman tables of no more codes than the
-  // format allows (the decoder would write more past its own tables) and
+  // format allows (the decoder would write more past its own tables),
   // coded data enough for the units its frame declares (the decoder would
-  // make up whatever is missing).
+  // make up whatever is missing) and scans of at most kMaxScanBlocks blocks
+  // together.
   static bool AcceptsHeader(const void* bytes, int32_t size, int32_t maxSide);
 
   // True when the bytes decoded into Width() x Height() pixels.

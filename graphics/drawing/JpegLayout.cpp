@@ -21,6 +21,8 @@ IJpegLayout ReadJpegLayout(const unsigned char* bytes, int32_t size) {
   if (at(0) != 0xFF || at(start) != 0xD8) return layout;
   layout.IsJpeg = true;
   bool inScan = false;
+  // Blocks per unit of each component, by its id, as the frame declares.
+  uint32_t unitBlocks[256] = {};
   for (int64_t p = start + 1; p < size;) {
     if (at(p) != 0xFF) {
       layout.CodedBytes += inScan;
@@ -48,8 +50,17 @@ IJpegLayout ReadJpegLayout(const unsigned char* bytes, int32_t size) {
         const uint32_t factors = at(p + 8 + 3 * c + 1);
         if ((factors >> 4) > across) across = factors >> 4;
         if ((factors & 15) > down) down = factors & 15;
+        uint32_t& blocks = unitBlocks[at(p + 8 + 3 * c)];
+        if ((factors >> 4) * (factors & 15) > blocks) blocks = (factors >> 4) * (factors & 15);
       }
       layout.Units = ((width + 8 * across - 1) / (8 * across)) * ((height + 8 * down - 1) / (8 * down));
+    }
+    // A scan: its components' ids follow their count. Each scan adds less
+    // than 2^42 blocks, so the sum stops growing long before it overflows.
+    if (marker == 0xDA && layout.ScanBlocks <= (int64_t{1} << 62)) {
+      int64_t blocks = 0;
+      for (uint32_t c = 0, components = at(p + 2); c < components; ++c) blocks += unitBlocks[at(p + 3 + 2 * c)];
+      layout.ScanBlocks += layout.Units * blocks;
     }
     if (marker != 0xC4) {
       inScan = marker == 0xDA;

@@ -1,9 +1,9 @@
 #pragma once
 // IJpegLayout: what a JPEG file's marker segments say before any of it is
 // decoded: whether every Huffman table it defines fits the format, how many
-// coded units (MCUs) its frame declares, and how many bytes of coded data
-// its scans hold. IDecodedImage refuses a file on these before the decoder
-// reads it (DecodedImage.h).
+// coded units (MCUs) its frame declares, how many bytes of coded data its
+// scans hold, and how many blocks its scans decode together. IDecodedImage
+// refuses a file on these before the decoder reads it (DecodedImage.h).
 //
 // The walk finds every table and scan the decoder can meet: segments are
 // followed by their lengths (the decoder's own reads agree with them, or it
@@ -30,6 +30,13 @@ struct IJpegLayout {
   int64_t Units = 0;
   // Bytes of coded data in the scans (a stuffed FF 00 counts once).
   int64_t CodedBytes = 0;
+  // Blocks the decoder goes through in all scans together: per scan, the
+  // units times the blocks a unit holds of each component the scan names
+  // (for a scan of one component, which is walked block by block, a bound).
+  // The decoder decodes every scan over the whole picture, also one without
+  // any coded data (it makes the data up), so a file that repeats its scans
+  // costs that many decodings of the picture for a few bytes each.
+  int64_t ScanBlocks = 0;
 
   // Whether the coded data could hold every unit the frame declares: every
   // unit takes at least one bit in the first scan of a well-formed file. One

@@ -28,6 +28,7 @@
 #include "tests/plugin/allocation_counter.h"
 #include "tests/plugin/tessivo_support.h"
 #include "tests/plugin/watched_tessivo.h"
+#include "tests/support/poisoned.h"
 #include "tests/support/wait.h"
 
 namespace vst2test {
@@ -135,6 +136,20 @@ std::vector<float> FreshRender(double rate, intptr_t blockSize, int32_t frames, 
   Tessivo fresh(nullptr);
   StartShifted(fresh.EffectRecord(), rate, blockSize);
   return Render(fresh.EffectRecord(), frames, block);
+}
+
+// The record's three process entries, and one block through the entry given
+// (the double one takes the double buffers, the others the float ones).
+enum class Entry { Replacing, DoubleReplacing, Accumulating };
+constexpr Entry kEntries[] = {Entry::Replacing, Entry::DoubleReplacing, Entry::Accumulating};
+
+void ProcessThrough(AEffect* effect, Entry entry, float** inputs, float** outputs, double** doubleInputs,
+                    double** doubleOutputs, int32_t frames) {
+  switch (entry) {
+  case Entry::Replacing: effect->processReplacing(effect, inputs, outputs, frames); break;
+  case Entry::DoubleReplacing: effect->processDoubleReplacing(effect, doubleInputs, doubleOutputs, frames); break;
+  case Entry::Accumulating: effect->process(effect, inputs, outputs, frames); break;
+  }
 }
 
 // An audio thread that runs replacing blocks of one host block size until
@@ -405,13 +420,80 @@ TEST(SetupWhileProcessing, AnAudioThreadEndedInsideABlockLeavesNothingHeld) {
   EXPECT_TRUE(plugkit::test::WaitUntilReturned("the close", [&] { Dispatch(effect, effClose); }));
 }
 
+// A host that closes the plug-in while a block runs: from inside one of the
+// block's own host calls, on the audio thread, or from its user-interface
+// thread while the audio thread waits inside such a call. The close returns
+// at once, the block runs to its end and writes its output, and the object
+// goes only when the block has returned: nothing of the block touches it
+// after the delete (it is kept poisoned).
+TEST(SetupWhileProcessing, AClosedPlugInGoesWhenTheRunningBlockReturns) {
+  using PoisonedTessivo = plugkit::test::Poisoned<Tessivo>;
+  for (Entry entry : kEntries)
+    for (bool fromAnotherThread : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "entry " << static_cast<int>(entry)
+                                      << (fromAnotherThread ? ", closed on another thread" : ", closed inside"));
+      TScriptedHost host;
+      PoisonedTessivo* plugin = PoisonedTessivo::Make(&TScriptedHost::Callback);
+      AEffect* effect = plugin->EffectRecord();
+      effect->user = &host;
+      StartShifted(effect, 44100.0, 512);
+      const int before = PoisonedTessivo::Deleted();
+      std::atomic<bool> closed{false};
+      bool closeReturned = false;
+      int deletedInside = -1;
+      bool armed = true;
+      host.onGetTime = [&] {
+        if (!armed) return;
+        armed = false;
+        if (fromAnotherThread) {
+          std::thread closer([&] {
+            Dispatch(effect, effClose);
+            closed.store(true);
+          });
+          closeReturned = plugkit::test::WaitUntil("the close", [&] { return closed.load(); });
+          closer.join();
+        } else {
+          Dispatch(effect, effClose);
+          closeReturned = true;
+        }
+        deletedInside = PoisonedTessivo::Deleted() - before;
+      };
+
+      constexpr int32_t kFrames = 300;
+      std::vector<float> in[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+      Noise().Fill(in, kFrames);
+      float* inputs[2] = {in[0].data(), in[1].data()};
+      std::vector<float> out[2] = {std::vector<float>(kFrames, 9.0f), std::vector<float>(kFrames, 9.0f)};
+      float* outputs[2] = {out[0].data(), out[1].data()};
+      std::vector<double> inD[2] = {std::vector<double>(kFrames, 0.25), std::vector<double>(kFrames, 0.25)};
+      std::vector<double> outD[2] = {std::vector<double>(kFrames, 9.0), std::vector<double>(kFrames, 9.0)};
+      double* inputsD[2] = {inD[0].data(), inD[1].data()};
+      double* outputsD[2] = {outD[0].data(), outD[1].data()};
+      ProcessThrough(effect, entry, inputs, outputs, inputsD, outputsD, kFrames);
+
+      EXPECT_TRUE(closeReturned);
+      EXPECT_EQ(deletedInside, 0) << "deleted while its block ran";
+      EXPECT_EQ(PoisonedTessivo::Deleted(), before + 1) << "not deleted once the block returned";
+      EXPECT_TRUE(PoisonedTessivo::Untouched(before));
+      // What the block added to the outputs (the accumulating entry adds to
+      // what is there): the shifted noise, nowhere 0 throughout.
+      int32_t written = 0;
+      for (int c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < kFrames; ++i) {
+          const double heard = entry == Entry::DoubleReplacing ? outD[c][size_t(i)] : double(out[c][size_t(i)]);
+          ASSERT_TRUE(std::isfinite(heard));
+          written += heard != 9.0;
+        }
+      EXPECT_GT(written, kFrames) << "the block left its output unwritten";
+    }
+}
+
 // A block that may not run (the host processing again from inside one of the
 // block's own calls, on the same thread) touches nothing: the replacing
 // entries leave silence in every output, the accumulating one adds nothing,
 // and the outer block goes on undisturbed.
 TEST(SetupWhileProcessing, ABlockThatMayNotRunLeavesSilence) {
-  enum class Entry { Replacing, DoubleReplacing, Accumulating };
-  for (Entry entry : {Entry::Replacing, Entry::DoubleReplacing, Entry::Accumulating}) {
+  for (Entry entry : kEntries) {
     SCOPED_TRACE(static_cast<int>(entry));
     TScriptedHost host;
     TWatchedTessivo* plugin = MakeWithHost(host);
@@ -431,11 +513,7 @@ TEST(SetupWhileProcessing, ABlockThatMayNotRunLeavesSilence) {
       float* outputs[2] = {innerOut[0].data(), innerOut[1].data()};
       double* dInputs[2] = {innerIn[0].data(), innerIn[1].data()};
       double* dOutputs[2] = {innerOutD[0].data(), innerOutD[1].data()};
-      switch (entry) {
-      case Entry::Replacing: effect->processReplacing(effect, inputs, outputs, kFrames); break;
-      case Entry::DoubleReplacing: effect->processDoubleReplacing(effect, dInputs, dOutputs, kFrames); break;
-      case Entry::Accumulating: effect->process(effect, inputs, outputs, kFrames); break;
-      }
+      ProcessThrough(effect, entry, inputs, outputs, dInputs, dOutputs, kFrames);
     };
     std::vector<float> out[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
     float* outputs[2] = {out[0].data(), out[1].data()};

@@ -15,10 +15,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #define WIN32_LEAN_AND_MEAN
@@ -27,11 +29,13 @@
 #include "tests/api/vst3/test_module.h"
 #include "tests/api/vst3/vst3_fixture.h"
 #include "tests/hosts/vst3/HostApplication.h"
+#include "tests/hosts/vst3/ParameterChanges.h"
 #include "tests/hosts/vst3/PluginInstance.h"
 #include "tests/hosts/vst3/PluginModule.h"
 #include "tests/plugin/allocation_counter.h"
 #include "tests/plugin/tessivo_support.h"
 #include "tests/plugin/watched_tessivo.h"
+#include "tests/support/poisoned.h"
 #include "tests/support/wait.h"
 
 namespace vst3test {
@@ -271,6 +275,77 @@ TEST(SetupWhileProcessing, ASetUpWithoutABlockSizeIsRefusedAndChangesNothing) {
     plugin->setActive(false);
     plugin->terminate();
   }
+}
+
+// The parameter changes of a block whose host, while the plug-in reads them,
+// runs a hook of its own first.
+class THookedChanges : public vst3host::ParameterChanges {
+public:
+  std::function<void()> onRead;
+  int32 PLUGIN_API getParameterCount() SMTG_OVERRIDE {
+    if (onRead) std::exchange(onRead, nullptr)();
+    return ParameterChanges::getParameterCount();
+  }
+};
+
+// A host that lets go of its last reference while a block runs: from inside
+// the block's own reading of its parameter changes, on the audio thread, or
+// from its user-interface thread while the audio thread waits in that read.
+// The release returns at once, the block runs to its end and writes its
+// output, and the object goes only when the block has returned: nothing of
+// the block touches it after the delete (it is kept poisoned).
+TEST(SetupWhileProcessing, APlugInReleasedDuringABlockGoesWhenTheBlockReturns) {
+  using PoisonedTessivo = plugkit::test::Poisoned<Tessivo>;
+  for (int32 sampleSize : {int32(kSample32), int32(kSample64)})
+    for (bool fromAnotherThread : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "sample size " << sampleSize
+                                      << (fromAnotherThread ? ", released on another thread" : ", released inside"));
+      PoisonedTessivo* plugin = PoisonedTessivo::Make();
+      Start(*plugin, kStartRate, kStartBlock, sampleSize);
+      Shift(*plugin);
+      const int before = PoisonedTessivo::Deleted();
+      std::atomic<bool> released{false};
+      bool releaseReturned = false;
+      int deletedInside = -1;
+      THookedChanges changes;
+      changes.onRead = [&] {
+        if (fromAnotherThread) {
+          std::thread host([&] {
+            plugin->release();
+            released.store(true);
+          });
+          releaseReturned = plugkit::test::WaitUntil("the release", [&] { return released.load(); });
+          host.join();
+        } else {
+          plugin->release();
+          releaseReturned = true;
+        }
+        deletedInside = PoisonedTessivo::Deleted() - before;
+      };
+      BlockExtras extras;
+      extras.changes = &changes;
+      Signal<float> in32 = Ramp<float>(2, 256), out32(2, 256);
+      Signal<double> in64 = Ramp<double>(2, 256), out64(2, 256);
+      for (auto& channel : out32.data) std::fill(channel.begin(), channel.end(), 9.0f);
+      for (auto& channel : out64.data) std::fill(channel.begin(), channel.end(), 9.0);
+      const tresult result =
+          sampleSize == kSample32
+              ? ProcessBlock(*plugin, in32.pointers.data(), 2, out32.pointers.data(), 2, 256, extras)
+              : ProcessBlock64(*plugin, in64.pointers.data(), 2, out64.pointers.data(), 2, 256, extras);
+
+      EXPECT_EQ(result, kResultOk);
+      EXPECT_TRUE(releaseReturned);
+      EXPECT_EQ(deletedInside, 0) << "deleted while its block ran";
+      EXPECT_EQ(PoisonedTessivo::Deleted(), before + 1) << "not deleted once the block returned";
+      EXPECT_TRUE(PoisonedTessivo::Untouched(before));
+      for (int c = 0; c < 2; ++c)
+        for (int32 i = 0; i < 256; ++i) {
+          const double heard =
+              sampleSize == kSample32 ? double(out32.data[size_t(c)][size_t(i)]) : out64.data[size_t(c)][size_t(i)];
+          ASSERT_TRUE(std::isfinite(heard) && heard != 9.0) << "the block left its output unwritten at " << c << ":"
+                                                            << i;
+        }
+    }
 }
 
 // A block that comes while a set-up is being applied (here from inside the

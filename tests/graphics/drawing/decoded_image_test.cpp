@@ -136,6 +136,10 @@ std::vector<ImageCase> Cases() {
        }(), Outcome::Refused},
       {"PNG bit depth 7", PngWith(24, 7, 1), Outcome::Refused},
       {"PNG image data longer than the file", PngWith(33, 0x7FFFFFF0), Outcome::Refused},
+      // Zeros unpacking to a little more than the picture's 68 bytes, and to
+      // 64 MiB: the decoder would unpack all of it before it looked.
+      {"PNG 4 x 4 whose data unpacks to 259 bytes", PngUnpackingTo(4, 4, 1), Outcome::Decoded, 4, 4},
+      {"PNG 4 x 4 whose data unpacks to 64 MiB", PngUnpackingTo(4, 4, 260104), Outcome::Refused},
       {"JPEG 0 wide", JpegOfSize(0, 16), Outcome::Refused},
       {"JPEG 0 high", JpegOfSize(16, 0), Outcome::Refused},
       {"JPEG 65535 x 65535", JpegOfSize(65535, 65535), Outcome::Refused},
@@ -199,8 +203,10 @@ TEST_F(DecodedImages, DamagedFilesAreRefusedOrDecodedWithinTheirBytes) {
 // of 16384) is let through, one pixel row more is not, nor are files of a
 // few hundred bytes declaring 16384 x 16384, nor a JPEG file whose coded
 // data ends after four of its blocks, nor one with an oversized Huffman
-// table anywhere in a segment. What the header refuses, the back-end
-// refuses too.
+// table anywhere in a segment, nor one of a large picture whose scans,
+// repeated without coded data, would have it decoded over and over (the
+// scans of a small picture may be many). What the header refuses, the
+// back-end refuses too.
 TEST_F(DecodedImages, HeaderRefusesBeforeAnyDecoding) {
   PixelCanvas canvas(20, 20);
   ASSERT_TRUE(canvas.Open());
@@ -222,6 +228,12 @@ TEST_F(DecodedImages, HeaderRefusesBeforeAnyDecoding) {
        false},
       {"JPEG whose second Huffman table in its segment has 1277 codes",
        JpegWithSecondHuffmanCounts({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255}), false},
+      {"JPEG 4096 x 4096 with 31 scans more", WithEmptyScans(EncodeFlatJpeg(4096, 4096, 200), false, 31), true},
+      {"JPEG 4096 x 4096 with 40 scans more", WithEmptyScans(EncodeFlatJpeg(4096, 4096, 200), false, 40), false},
+      {"progressive JPEG 4096 x 4096 with 1000 scans more",
+       WithEmptyScans(EncodeFlatJpeg(4096, 4096, 200, true), true, 1000), false},
+      {"progressive JPEG 1024 x 1024 with 100 scans more",
+       WithEmptyScans(EncodeFlatJpeg(1024, 1024, 200, true), true, 100), true},
   };
   for (const HugeDeclaredPicture& p : HugeDeclaredPictures()) cases.push_back({p.Name, p.Bytes, false});
   for (const HeaderCase& c : cases) {
@@ -233,13 +245,18 @@ TEST_F(DecodedImages, HeaderRefusesBeforeAnyDecoding) {
     ASSERT_TRUE(bytes.Data());
     EXPECT_FALSE(std::unique_ptr<APIBitmap>(canvas.DecodeImageBytes(bytes.Data(), bytes.Size(), 1)));
   }
-  // The coded data a real file has is enough: the whole picture decodes.
+  // The coded data a real file has is enough: the whole picture decodes,
+  // as does a small one of many scans.
   for (const bool progressive : {false, true}) {
     const std::vector<uint8_t> jpeg = EncodeFlatJpeg(2048, 2048, 200, progressive).Bytes;
     std::unique_ptr<APIBitmap> bitmap(canvas.DecodeImageBytes(jpeg.data(), static_cast<int32_t>(jpeg.size()), 1));
     ASSERT_TRUE(bitmap) << progressive;
     EXPECT_EQ(bitmap->PixelWidth, 2048);
   }
+  const std::vector<uint8_t> scans = WithEmptyScans(EncodeFlatJpeg(1024, 1024, 200, true), true, 100);
+  std::unique_ptr<APIBitmap> bitmap(canvas.DecodeImageBytes(scans.data(), static_cast<int32_t>(scans.size()), 1));
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->PixelWidth, 1024);
 }
 
 // The decoded pixels are the file's: grey, opaque, in place.

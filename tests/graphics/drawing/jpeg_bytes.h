@@ -89,4 +89,16 @@ inline std::vector<uint8_t> DeclaringSize(const JpegFile& jpeg, uint16_t width, 
   return b;
 }
 
+// The file with count more scans before its end, each without coded data
+// (the decoder makes it up): a baseline file's scan again, or for a
+// progressive one scans of the AC coefficients. Each decodes the whole
+// picture once more.
+inline std::vector<uint8_t> WithEmptyScans(const JpegFile& jpeg, bool progressive, int32_t count) {
+  std::vector<uint8_t> b(jpeg.Bytes.begin(), jpeg.Bytes.end() - 2);  // up to the end marker
+  for (int32_t i = 0; i < count; ++i)
+    b.insert(b.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, static_cast<uint8_t>(progressive ? 1 : 0), 63, 0});
+  b.insert(b.end(), {0xFF, 0xD9});
+  return b;
+}
+
 } // namespace plugkit::canvas::test

@@ -65,6 +65,48 @@ inline std::vector<uint8_t> EncodePng(int32_t width, int32_t height, const std::
   return png;
 }
 
+// A width x height PNG file (8-bit RGBA) whose compressed data unpacks to
+// 1 + 258 x runs zero bytes: far more than the picture holds, for a file
+// of about runs x 13 / 8 bytes (one literal, then repeats of 258 bytes in
+// fixed codes).
+inline std::vector<uint8_t> PngUnpackingTo(int32_t width, int32_t height, uint32_t runs) {
+  std::vector<uint8_t> z = {0x78, 0x01};
+  uint32_t bits = 0, count = 0;
+  const auto put = [&](uint32_t value, int n) {  // least significant bit first
+    for (int i = 0; i < n; ++i) {
+      bits |= ((value >> i) & 1u) << count;
+      if (++count == 8) {
+        z.push_back(static_cast<uint8_t>(bits));
+        bits = count = 0;
+      }
+    }
+  };
+  const auto code = [&](uint32_t value, int n) {  // Huffman codes, most significant bit first
+    for (int i = n - 1; i >= 0; --i) put((value >> i) & 1u, 1);
+  };
+  put(1, 1);      // the last block,
+  put(1, 2);      // in fixed codes
+  code(0x30, 8);  // literal 0
+  for (uint32_t r = 0; r < runs; ++r) {
+    code(0xC5, 8);  // length 258
+    code(0, 5);     // distance 1
+  }
+  code(0, 7);  // end of block
+  if (count) z.push_back(static_cast<uint8_t>(bits));
+  const uint64_t total = 1 + 258 * static_cast<uint64_t>(runs);
+  PutBig32(z, static_cast<uint32_t>(total % 65521) << 16 | 1);  // Adler-32 of zeros
+
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBig32(header, static_cast<uint32_t>(width));
+  PutBig32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", z);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
 // The file with its header declaring width x height instead (its pixel
 // data unchanged; the decoder does not check the header's checksum).
 inline std::vector<uint8_t> DeclaringSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
