@@ -14,12 +14,6 @@
 
 namespace plugkit {
 
-namespace {
-
-bool ThreadRuns(HANDLE thread) { return thread && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
-
-} // namespace
-
 void* IApiBase::AttachEditor(void* parentWindow) {
   // The open editor stays where it is; only its own thread opens it again.
   if (EditorOpenOnAnotherThread()) return nullptr;

@@ -16,6 +16,10 @@ bool ThreadHasEnded(uint32_t threadId) {
   return ended;
 }
 
+bool ThreadRuns(void* threadHandle) {
+  return threadHandle && WaitForSingleObject(static_cast<HANDLE>(threadHandle), 0) == WAIT_TIMEOUT;
+}
+
 void PinModuleForProcess() {
   HMODULE module = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,

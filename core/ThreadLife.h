@@ -21,6 +21,10 @@ namespace plugkit {
 // thread; a caller that must not mistake one for the other keeps a handle.
 bool ThreadHasEnded(uint32_t threadId);
 
+// Whether the thread of this handle (SYNCHRONIZE access) still runs; false
+// for a null handle. A handle, unlike an id, always names the same thread.
+bool ThreadRuns(void* threadHandle);
+
 // Keeps the module that holds this code loaded until the process ends,
 // whatever the host unloads: for a system timer left to its own thread, which
 // still calls into the module once, and for a thread that did work for
